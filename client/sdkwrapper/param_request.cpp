@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "CParamBase.h"
+#include "ParamQueryFailure.h"
 #include "ParamRefusal.h"
 #include "ParamTextBuffer.h"
 #include "json_read.h"
@@ -116,10 +117,15 @@ int query_param_page(CVNDevice* device, const char* json, char* buffer, int size
     if (!read_param_request(json, request)) return kNotJson;
     if (!request.message_valid) return kNoPage;
     int result = kFailed;
+    vnparam::ParamQueryFailure::clear();
     const bool found = with_param_page(request.message, [&](CParamBase& page) {
         page.set_device(device);
         std::string answer = route_param_query(page, request);
         result = param_query_result(answer, buffer, size);
+        // The reason goes where the answer would have gone; the result stays the failure.
+        if (result == kFailed && !vnparam::ParamQueryFailure::reason().empty()) {
+            copy_answer(vnparam::ParamQueryFailure::reason(), buffer, size);
+        }
         vnparam::ParamTextBuffer::give(std::move(answer));
         if (result == kDone) remember_param_form(request.message, page);
     });

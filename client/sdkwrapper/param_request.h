@@ -36,7 +36,8 @@ std::string route_param_query(CParamBase& page, const param_request& request);
 int route_param_set(CParamBase& page, const param_request& request, std::string text, bool& served);
 
 // 0 with the answer and its NUL in the buffer, or -1 ("err"), -18 ("no_right"), -6 (empty,
-// or not shorter than size). The buffer is written only for 0.
+// or not shorter than size). The buffer is written only for 0 (query_param_page also writes
+// the reason of a -1 when the page gave one, ParamQueryFailure.h).
 int param_query_result(const std::string& answer, char* buffer, int size);
 // 0 for 1, -18 for 2, -1 for anything else.
 int param_set_result(int pageResult);

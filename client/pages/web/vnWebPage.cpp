@@ -302,7 +302,8 @@ void vnWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::
     m_view->sendMsg(message);
 }
 
-void vnWebPage::sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code)
+void vnWebPage::sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code,
+                                const Json::Value& reason)
 {
     if (code == 0) {
         sendMsgToWeb(subType, 5, data, page);
@@ -315,6 +316,7 @@ void vnWebPage::sendParamAnswer(unsigned int subType, Json::Value& data, unsigne
     answer["ParamData"] = data;
     answer["Page"] = page;
     answer["Code"] = code;
+    if (reason.isObject()) answer["Reason"] = reason;
     message["Data"] = answer;
     m_view->sendMsg(message);
 }
@@ -458,7 +460,10 @@ void vnWebPage::customEvent(QEvent* e)
         const int message = answer->value1();
         if (answer->value2() != 0) {
             Json::Value error("err");
-            sendParamAnswer(0, error, unsigned(message), answer->value2());
+            // A page that could say why it failed left its reason where the answer goes.
+            Json::Value reason;
+            if (answer->data() == nullptr || !vnWebJson::parse(std::string(answer->data()), reason)) reason = Json::Value();
+            sendParamAnswer(0, error, unsigned(message), answer->value2(), reason);
             return;
         }
         const std::string text = answer->data() != nullptr ? std::string(answer->data()) : std::string();

@@ -144,7 +144,9 @@ private:
     void sendTimestampNotice(const QString& stamp);
     // A parameter answer (main type 5) with the call's result beside it as "Code" when the
     // call failed, so the pages can tell a refused right (-18) or a missing page (-11).
-    void sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code);
+    // A failed answer carries `reason` as "Reason" when it is an object (why the page failed).
+    void sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code,
+                         const Json::Value& reason = Json::Value());
     // The picture callback of the preview (SDK thread): posts the picture to the page.
     static void pictureCallback(const VNPlayPictureInfo* picture, void* user);
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "CVNDevice.h"
+#include "ParamQueryFailure.h"
 #include "VNNet.h"
 #include "connection.h"
 #include "json_read.h"
@@ -60,6 +62,23 @@ bool readFile(const std::string& path, std::size_t limit, std::vector<uint8_t>& 
     return true;
 }
 
+// The reason of a failed export: `kind` "empty" (the device sent no bytes), "unusable" (what
+// it sent is no backup: `bytes` of it) or "unwritten" (the file `file`, by its name alone,
+// could not be written: `error`).
+void failExport(const char* kind, uint32_t bytes = 0, const std::string& file = std::string(),
+                const std::string& error = std::string())
+{
+    Json::Value reason(Json::objectValue);
+    reason["Export"] = kind;
+    if (std::strcmp(kind, "unusable") == 0) reason["Bytes"] = bytes;
+    if (!file.empty()) {
+        const std::size_t slash = file.find_last_of('/');
+        reason["File"] = slash == std::string::npos ? file : file.substr(slash + 1);
+        reason["Error"] = error;
+    }
+    vnparam::ParamQueryFailure::set(vnwrap::write_json(reason));
+}
+
 }  // namespace
 
 CGetSetParam::CGetSetParam() : block_(new FileBlock()) {}
@@ -68,8 +87,13 @@ CGetSetParam::~CGetSetParam() = default;
 
 void CGetSetParam::onBackup(void* data, uint32_t size, void* user)
 {
-    if (data == nullptr || user == nullptr || size == 0 || size > kBlockBytes) return;
+    if (data == nullptr || user == nullptr || size == 0) return;
+    if (size > kBlockBytes) {
+        static_cast<CGetSetParam*>(user)->backupBytes_ = size;
+        return;
+    }
     auto* page = static_cast<CGetSetParam*>(user);
+    page->backupBytes_ = size;
     // The head's data length must lie inside what came: the file is written from it.
     if (size < kHeadBytes) return;
     uint32_t dataLength = 0;
@@ -83,15 +107,21 @@ void CGetSetParam::onBackup(void* data, uint32_t size, void* user)
     page->backupArrived_ = true;
 }
 
-bool CGetSetParam::writeDataPart(const std::string& path) const
+bool CGetSetParam::writeDataPart(const std::string& path, std::string& error) const
 {
     const std::string partial = path + kPartialSuffix;
     std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
     const std::size_t length = block_->dataLength;
     const bool written = std::fwrite(block_->data, 1, length, file) == length;
+    if (!written) error = std::strerror(errno);
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
+    if (written && !closed) error = std::strerror(errno);
+    if (written && closed && std::rename(partial.c_str(), path.c_str()) != 0) error = std::strerror(errno);
+    if (!error.empty()) {
         std::remove(partial.c_str());
         return false;
     }
@@ -107,6 +137,7 @@ std::string CGetSetParam::QueryAll(std::string data)
     if (dev == nullptr) return kAnswerFailed;
     std::memset(block_.get(), 0, sizeof(FileBlock));
     backupArrived_ = false;
+    backupBytes_ = 0;
     VNNetExportBackupParam param{};
     param.userData = this;
     param.callback = &CGetSetParam::onBackup;
@@ -119,12 +150,15 @@ std::string CGetSetParam::QueryAll(std::string data)
     if (result == 0) return kAnswerFailed;
     if (result == 2) return kAnswerNoRight;
     if (!backupArrived_) {
-        vnwrap::log_line("[CGetSetParam] the device sent no usable backup: no file written\n");
+        vnwrap::log_line("[CGetSetParam] the device sent no usable backup (%u bytes): no file written\n", backupBytes_);
+        failExport(backupBytes_ == 0 ? "empty" : "unusable", backupBytes_);
         return kAnswerFailed;
     }
     const std::string target = path + "/" + (name.empty() ? std::string(kDefaultFileName) : name);
-    if (!writeDataPart(target)) {
-        vnwrap::log_line("[CGetSetParam] the backup could not be written to its file\n");
+    std::string error;
+    if (!writeDataPart(target, error)) {
+        vnwrap::log_line("[CGetSetParam] the backup could not be written to its file: %s\n", error.c_str());
+        failExport("unwritten", 0, target, error);
         return kAnswerFailed;
     }
     return kAnswerDone;

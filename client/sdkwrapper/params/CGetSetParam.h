@@ -10,7 +10,11 @@
 // "suc", "no_right" when the device refuses for lack of rights, else "err". The file is
 // written under a temporary name and put in place only when every byte was written, so a
 // failed export never leaves a file, whole or partial, and never spoils an older one; a
-// backup that never arrived, or whose lengths do not fit what came, writes nothing.
+// backup that never arrived, or whose lengths do not fit what came, writes nothing. A failed
+// export after the device was asked says why (ParamQueryFailure.h): {"Export": "empty"} when
+// the device sent nothing, {"Export": "unusable", "Bytes": n} when what it sent is no backup,
+// {"Export": "unwritten", "File": name, "Error": the system's reason} when the file could not
+// be written.
 //
 // Import (save, type 2000) reads the file filePath, at most 393,216 bytes, into the block,
 // names it fileName (cut to 31 bytes) and sends it: 1 accepted, 2 refused for lack of rights,
@@ -58,10 +62,12 @@ public:
 
 private:
     static void onBackup(void* data, uint32_t size, void* user);
-    bool writeDataPart(const std::string& path) const;
+    // False with the system's reason in `error` when the file could not be written whole.
+    bool writeDataPart(const std::string& path, std::string& error) const;
 
     std::unique_ptr<FileBlock> block_;
     bool backupArrived_ = false;  // during one export
+    uint32_t backupBytes_ = 0;    // what the device sent during one export
 };
 
 #endif

@@ -285,6 +285,56 @@ TEST_F(WebPages, AFormKeepsTheJsonTypesAndGroupsObjectsAndChannels)
     Shot("form");
 }
 
+// A form's labels in words: the language file's text where it has one, else the key's words
+// without its type prefix, abbreviations written out, misspellings mended; the key itself is
+// the device's. Tabs name their channel, a week's days theirs, other elements their number.
+TEST_F(WebPages, AFormReadsInWordsAndItsTabsNameTheirChannelOrDay)
+{
+    ASSERT_TRUE(Load("qrc:/www/res/test/form.html"));
+    struct Label {
+        const char* key;
+        const char* shown;
+    };
+    const Label labels[] = {
+        {"ResolutionHight", "Resolution height"}, {"OnivfRight", "ONVIF right"},
+        {"c112UseLoginFlag", "Use login flag"},   {"s8UseDDNS", "Use DDNS"},
+        {"PicQulity", "Picture quality"},         {"deviece name", "Device name"},
+        {"Password2", "Password 2"},              {"ch", "Channel"},
+        {"Num", "Number"},                        {"intervaltime", "Interval time"},
+        {"SSLSwitch", "SSL switch"},              {"RecvEmail_0", "Receive email 0"},
+        {"bChangedPsw", "Changed password"},      {"IPv6Addr", "IPv6 address"},
+        {"CustomBitrate", "Custom bit rate (kbit/s)"}, {"Fps", "Frame rate (fps)"},
+        {"UserName", "User Name"},                {"Brightness", "Brightness"},
+        {"QuuxFrobnicateLevel", "Quux frobnicate level"}, {"APN", "APN"}, {"", ""},
+    };
+    for (const Label& l : labels) {
+        EXPECT_EQ(JsText(QStringLiteral("VNLabels.label(%1)").arg(JsLiteral(QString::fromUtf8(l.key)))), l.shown) << l.key;
+    }
+
+    const QString week = R"({"Normal":[{"NormalLo":1,"NormalHi":0},{"NormalLo":2,"NormalHi":0},{"NormalLo":3,"NormalHi":0},)"
+                         R"({"NormalLo":4,"NormalHi":0},{"NormalLo":5,"NormalHi":0},{"NormalLo":6,"NormalHi":0},)"
+                         R"({"NormalLo":7,"NormalHi":0}],"MotionLo":[1,2,3,4,5,6,7],"Rules":[{"x":1},{"x":2}]})";
+    ASSERT_TRUE(Js(QStringLiteral("harnessBuild(%1)").arg(JsLiteral(week))).toBool());
+    EXPECT_EQ(JsText("harnessTexts('.tab')"), "Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Entry 1|Entry 2");
+    EXPECT_EQ(JsText("harnessTexts('.values .name')"), "Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday");
+    EXPECT_EQ(JsText("harnessTexts('legend')"), QString::fromUtf8("Normal|Motion 00:00\u201316:00|Rules"));
+    EXPECT_EQ(JsText("harnessForm.text()"), week) << "the keys stay the device's";
+
+    // A page read one channel at a time: its list is its channels, numbered or not.
+    const QString channels = R"([{"Brightness":1},{"Brightness":2}])";
+    ASSERT_TRUE(Js(QStringLiteral("harnessBuild(%1, {ops: 'rdosw'})").arg(JsLiteral(channels))).toBool());
+    EXPECT_EQ(JsText("harnessTexts('.tab')"), "Channel 1|Channel 2");
+    ASSERT_TRUE(Js(QStringLiteral("harnessBuild(%1)").arg(JsLiteral(channels))).toBool());
+    EXPECT_EQ(JsText("harnessTexts('.tab')"), "Entry 1|Entry 2");
+    const QString numbered = R"([{"ch":2,"Fps":25},{"ch":3,"Fps":20}])";
+    ASSERT_TRUE(Js(QStringLiteral("harnessBuild(%1)").arg(JsLiteral(numbered))).toBool());
+    EXPECT_EQ(JsText("harnessTexts('.tab')"), "Channel 3|Channel 4");
+    EXPECT_EQ(JsText("harnessTexts('.field:not(.named) > .name')"), "Frame rate (fps)|Frame rate (fps)")
+        << "the tab says the channel";
+    EXPECT_EQ(Js("document.querySelector('[data-path=\"/0/ch\"]').offsetWidth").toInt(), 0) << "kept, not shown";
+    EXPECT_EQ(JsText("harnessForm.text()"), numbered);
+}
+
 TEST_F(WebPages, TheLosslessReaderRefusesWhatIsNoJson)
 {
     ASSERT_TRUE(Load("qrc:/www/res/test/form.html"));
@@ -317,9 +367,9 @@ TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
     };
     const Case cases[] = {
         {570, true, true, false, false, true, false},
-        {715, false, false, true, true, false, true},
-        {429, false, false, true, false, true, false},
-        {160608, false, false, true, false, false, false},
+        {715, true, false, true, true, false, true},
+        {429, true, false, true, false, true, false},
+        {160608, true, false, true, false, false, false},
         {160825, true, false, false, false, false, false},  // a read-and-save would clear the schedule
         {999999, true, true, false, false, true, false},
     };
@@ -328,7 +378,9 @@ TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
         Js(QStringLiteral("VNSettings.choose(%1)").arg(c.key));
         EXPECT_EQ(Shown("read"), c.read);
         EXPECT_EQ(Shown("defaults"), c.defaults);
-        EXPECT_EQ(Shown("requestButton"), c.request);
+        // The request text waits behind "Advanced".
+        EXPECT_EQ(Shown("advancedBox"), c.request);
+        EXPECT_FALSE(Shown("requestButton"));
         EXPECT_EQ(Shown("readChannel"), c.readChannel);
         EXPECT_EQ(Shown("save"), c.save);
         EXPECT_EQ(Shown("saveChannel"), c.saveChannel);
@@ -829,8 +881,9 @@ TEST_F(WebPages, AFormShowsKeysInTheRecordsOrderAndItsSwitchesAsCheckBoxes)
     Answer(0, 570, answer,
            R"(,"Form":{"Keys":["Bitrate","AudioSwitch","Fps","Zoom","VideoSwitch"],)"
            R"("Switches":["AudioSwitch","VideoSwitch"]})");
-    EXPECT_EQ(JsText("harnessTexts('.name', '.tabpage')"), "Extra|ch|Bitrate|AudioSwitch|Fps|Zoom|VideoSwitch")
-        << "keys the record does not place first, as they came";
+    EXPECT_EQ(JsText("harnessTexts('.field:not(.named) > .name', '.tabpage')"),
+              "Extra|Bit rate|Audio switch|Frame rate (fps)|Zoom|Video switch")
+        << "keys the record does not place first, as they came; the channel its tab names";
     struct Shown {
         const char* path;
         const char* shown;
@@ -855,7 +908,7 @@ TEST_F(WebPages, AFormShowsKeysInTheRecordsOrderAndItsSwitchesAsCheckBoxes)
     Click("read");
     TakeRequest();
     Answer(0, 570, R"([{"AudioSwitch":1,"Bitrate":3,"ch":0}])");
-    EXPECT_EQ(JsText("harnessTexts('.name', '.tabpage')"), "AudioSwitch|Bitrate|ch");
+    EXPECT_EQ(JsText("harnessTexts('.field:not(.named) > .name', '.tabpage')"), "Audio switch|Bit rate");
     EXPECT_EQ(JsText("harnessDescribe('/0/AudioSwitch')"), "number:1");
 }
 

@@ -21,6 +21,8 @@ var VNDeviceTools = (function () {
     var kParamFolder = 54, kChooseFolder = 55, kSpreadsheet = 109, kLogSheet = 1;
     var kMainFolder = 54, kMainSpreadsheet = 56;
     var kLogExport = 445;
+    var kReadFirst = 1644, kReadLogFirst = 1734;
+    var kExportNothing = 1735, kExportUnusable = 1736, kExportUnwritten = 1737;
     var kUpgrading = 517, kUpgradeFailed = 518, kUpgradeDone = 520, kOffline = 1310;
     var kStopUpgradeText = 1657, kUpgradeStopped = 1658, kUpgradeNotStopped = 1659;
 
@@ -60,7 +62,7 @@ var VNDeviceTools = (function () {
         549: [{id: "ftpTest", text: 1638, kind: 323, waitMs: 60000, request: ftp}],
         813: [{id: "emailTest", text: 1637, kind: 427, waitMs: 60000, request: email}],
         525: kFiles,
-        160608: [{id: "exportLog", text: kLogExport, run: exportLog, usesForm: true}],
+        160608: [{id: "exportLog", text: kLogExport, run: exportLog, usesForm: true, tip: kReadLogFirst}],
         161121: kFiles
     };
 
@@ -213,11 +215,32 @@ var VNDeviceTools = (function () {
         } else if (code === kNoRight || text(param) === "no_right") {
             done(VN.text("noRight"), "error");
         } else if (running.what === "export") {
-            done(VN.text(text(param) === "suc" ? 1651 : 1652), text(param) === "suc" ? "done" : "error");
+            if (text(param) === "suc") done(VN.text(1651), "done");
+            else done(exportFailure(member(data, "Reason")), "error");
         } else {
             var ok = number(member(param, "result")) === 1;
             done(VN.text(ok ? 1653 : 1654), ok ? "done" : "error");
         }
+    }
+
+    // A text with %1, %2 ... replaced by `values` as they are (a file name may hold "$").
+    function fillIn(template, values) {
+        return template.replace(/%([1-9])/g, function (all, n) {
+            return Number(n) <= values.length ? values[Number(n) - 1] : all;
+        });
+    }
+
+    // Why an export failed, as the client found it; the plain refusal when it did not say.
+    function exportFailure(reason) {
+        var kind = text(member(reason, "Export"));
+        if (kind === "empty") return VN.text(kExportNothing);
+        if (kind === "unusable") return fillIn(VN.text(kExportUnusable), [String(number(member(reason, "Bytes")))]);
+        if (kind === "unwritten") {
+            var file = text(member(reason, "File"));
+            var error = text(member(reason, "Error"));
+            return fillIn(VN.text(kExportUnwritten), [file === null ? "" : file, error === null ? "" : error]);
+        }
+        return VN.text(1652);
     }
 
     function upgradeAnswer(sub, data) {
@@ -271,7 +294,7 @@ var VNDeviceTools = (function () {
         tools.forEach(function (tool, i) {
             var needsForm = tool.request !== undefined || tool.usesForm === true;
             buttons[i].disabled = busy || running !== null || (needsForm && !hasForm);
-            buttons[i].title = needsForm && !hasForm ? VN.text(1644) : "";
+            buttons[i].title = needsForm && !hasForm ? VN.text(tool.tip || kReadFirst) : "";
         });
         if (diskInput) diskInput.disabled = busy || running !== null;
         if (stopButton) {

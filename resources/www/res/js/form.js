@@ -25,19 +25,6 @@ var VNForm = (function () {
         return e;
     }
 
-    // The tab title of an array element: its user name or channel number when it names one.
-    function itemTitle(node, index) {
-        // An account by its user name.
-        var user = VNJson.member(node, "UserName");
-        if (user && user.t === "s" && user.v !== "") return user.v;
-        var keys = ["chn", "Chn", "ch", "channel", "Channel", "ChnNo"];
-        for (var i = 0; i < keys.length; ++i) {
-            var m = VNJson.member(node, keys[i]);
-            if (m && m.t === "n" && VNJson.isInteger(m.s)) return VN.text("channel") + " " + (Number(m.s) + 1);
-        }
-        return VN.text("item") + " " + (index + 1);
-    }
-
     var kPassword = /pass|psw|pwd/i;
     var kPerRow = 16;
     var kFoldAt = 200;
@@ -62,6 +49,8 @@ var VNForm = (function () {
         var readOnly = options.readOnly || [];
         var order = layout.keys || [];
         var switches = layout.switches || [];
+        // Lists at the top of a page that reads one channel at a time are its channels.
+        var perChannel = /[ow]/.test(options.ops || "");
         var value = VNJson.copy(root);
         var invalid = 0;
         var edits = 0;
@@ -131,7 +120,7 @@ var VNForm = (function () {
 
         function field(node, label, path, parent) {
             var row = element("label", "field");
-            row.appendChild(element("span", "name", label));
+            row.appendChild(element("span", "name", /^[0-9]*$/.test(label) ? label : VNLabels.label(label)));
             var input;
             if (switches.indexOf(label) >= 0 && node.t === "n" && (node.s === "0" || node.s === "1")) {
                 input = element("input");
@@ -229,17 +218,19 @@ var VNForm = (function () {
             return row;
         }
 
-        function tabs(node, path) {
+        function tabs(node, path, label) {
             var box = element("div", "tabs");
             var bar = element("div", "tabbar");
             var pages = [];
             box.appendChild(bar);
+            var depth = path.split("/").length - 1;
             node.v.forEach(function (item, i) {
-                var button = element("button", i === 0 ? "tab current" : "tab", itemTitle(item, i));
+                var tab = VNLabels.tab(node, i, label, depth, perChannel);
+                var button = element("button", i === 0 ? "tab current" : "tab", tab.title);
                 button.type = "button";
                 var page = element("div", "tabpage");
                 page.style.display = i === 0 ? "" : "none";
-                page.appendChild(build(item, null, path + "/" + i));
+                page.appendChild(build(item, null, path + "/" + i, undefined, tab.hides));
                 button.addEventListener("click", function () {
                     pages.forEach(function (p, j) {
                         p.page.style.display = j === i ? "" : "none";
@@ -257,11 +248,14 @@ var VNForm = (function () {
 
         // Plain values as rows of 16; a long area (kFoldAt values and more) folded behind a
         // "Show N values" switch.
-        function valueRows(values, path, suffix) {
+        function valueRows(values, path, suffix, list, key) {
             var box = element("div", "values");
             values.forEach(function (item, i) {
                 if (i % kPerRow === 0) box.appendChild(element("div", "row"));
-                box.lastChild.appendChild(build(item, String(i + 1), path + "/" + i + suffix));
+                var value = build(item, String(i + 1), path + "/" + i + suffix);
+                var name = value.firstChild;
+                if (name && name.className === "name") name.textContent = VNLabels.valueLabel(list, i, key);
+                box.lastChild.appendChild(value);
             });
             if (values.length < kFoldAt) return box;
             var fold = element("div", "fold");
@@ -277,7 +271,8 @@ var VNForm = (function () {
             return fold;
         }
 
-        // One node: its label is the key it stands under (null for the root and tab pages).
+        // One node: its label is the key it stands under (null for the root and tab pages);
+        // a tab page keeps the member `hidden` its tab names out of sight.
         // A read-only list or group as one line of text: item lists by their numbers.
         function plainText(node) {
             if (node.t === "a") {
@@ -292,10 +287,10 @@ var VNForm = (function () {
             return VNJson.write(node);
         }
 
-        function build(node, label, path, parent) {
+        function build(node, label, path, parent, hidden) {
             if (label !== null && isReadOnly(label) && (node.t === "o" || node.t === "a")) {
                 var line = element("label", "field");
-                line.appendChild(element("span", "name", label));
+                line.appendChild(element("span", "name", VNLabels.label(label)));
                 var shown = element("span", "readonly", plainText(node));
                 shown.setAttribute("data-path", path);
                 shown.setAttribute("data-key", label);
@@ -304,25 +299,26 @@ var VNForm = (function () {
             }
             if (node.t === "o") {
                 var group = element(label === null ? "div" : "fieldset", "group");
-                if (label !== null) group.appendChild(element("legend", "", label));
+                if (label !== null) group.appendChild(element("legend", "", VNLabels.label(label)));
                 if (node.e.length === 0) group.appendChild(element("span", "empty", VN.text("empty")));
                 ordered(node.e).forEach(function (entry) {
-                    group.appendChild(build(entry[1], entry[0], path + "/" + entry[0], node));
+                    var child = group.appendChild(build(entry[1], entry[0], path + "/" + entry[0], node));
+                    if (entry[0] === hidden) child.className += " named";
                 });
                 return group;
             }
             if (node.t === "a") {
                 var holder = element(label === null ? "div" : "fieldset", "group");
-                if (label !== null) holder.appendChild(element("legend", "", label));
+                if (label !== null) holder.appendChild(element("legend", "", VNLabels.label(label)));
                 if (node.v.length === 0) {
                     holder.appendChild(element("span", "empty", VN.text("empty")));
                 } else if (node.v.every(isItem)) {
                     // A list of {"item": n}: its numbers in rows, each item's own node edited.
-                    holder.appendChild(valueRows(node.v.map(function (n) { return n.e[0][1]; }), path, "/item"));
+                    holder.appendChild(valueRows(node.v.map(function (n) { return n.e[0][1]; }), path, "/item", node, label));
                 } else if (node.v.every(function (n) { return n.t === "o"; })) {
-                    holder.appendChild(tabs(node, path));
+                    holder.appendChild(tabs(node, path, label));
                 } else {
-                    holder.appendChild(valueRows(node.v, path, ""));
+                    holder.appendChild(valueRows(node.v, path, "", node, label));
                 }
                 return holder;
             }

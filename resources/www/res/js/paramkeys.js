@@ -7,15 +7,20 @@
 // `text` is the page's name in the client's language file; `needs` names what the device must
 // have for the page to be listed (ipc: IP channels, fisheye, ptz), as its login answer tells.
 // `readOnly` keys are shown as text (the page never writes them); `read` replaces the plain
-// read by a request text (505 reads the accounts with their passwords masked).
+// read by a request text (505 reads the accounts with their passwords masked), or by the one
+// the page's panel makes of its fields. `request` is the text the request box (type 900,
+// under "Advanced") starts with when it is not the read's.
 // The settings page lists only the keys the host reports as registered for the device; a
 // registered key missing here is listed under "other" with read, defaults and save.
 // The encode records' keys that a save never writes.
 var kEncodeReadOnly = ["ch", "Num", "HaveAudio", "SoleResolutionMode", "UseJPEG", "HideEncType", "FrameRateMin",
     "FrameRateMax", "ResolutionWidth", "ResolutionHight", "BitrateRange"];
 var VNParamKeys = [
-    {key: 429, name: "JsonPage", text: 1462, group: "system", ops: "qs"},
-    {key: 502, name: "CSysInfBase", text: 1463, group: "system", ops: "qs"},
+    {key: 429, name: "JsonPage", text: 1462, group: "system", ops: "rqs",
+        read: {type: 900, data: "{\"msgType\":\"getMobileDevInfo\",\"data\":{}}"}},
+    // The device's identity with its extended record, whose P2P switch a save then writes.
+    {key: 502, name: "CSysInfBase", text: 1463, group: "system", ops: "rqs",
+        read: {type: 900, data: "{\"bQuerySecondParam\":true}"}},
     {key: 503, name: "SysInfHdd", text: 1464, group: "record", ops: "rds"},
     {key: 504, name: "SysParamSerial", text: 1465, group: "system", ops: "rds"},
     {key: 505, name: "SysParamUSer", text: 1466, group: "system", ops: "rdqs", read: {type: 900, data: "{\"nClient\":165}"},
@@ -39,7 +44,7 @@ var VNParamKeys = [
     {key: 525, name: "CSysMaintain", text: 1481, group: "system", ops: "rds"},
     {key: 529, name: "PlatformSet", text: 1482, group: "platform", ops: "rds"},
     {key: 530, name: "IPCSet", text: 1483, group: "channel", needs: "ipc", ops: "r", panel: "ipc"},
-    {key: 547, name: "IPFilter", text: 1484, group: "network", ops: "rdqs"},
+    {key: 547, name: "IPFilter", text: 1484, group: "network", ops: "rdqs", request: "{\"ch\":1}"},
     {key: 548, name: "RTSP", text: 1485, group: "network", ops: "rds"},
     {key: 549, name: "FTP", text: 1486, group: "network", ops: "rds"},
     {key: 556, name: "AutoUpgrade", text: 1487, group: "system", ops: "rds"},
@@ -56,7 +61,7 @@ var VNParamKeys = [
     {key: 581, name: "VoiceCtrl", text: 1498, group: "channel", ops: "rds"},
     {key: 582, name: "AlarmBlock", text: 1499, group: "alarm", ops: "rds"},
     {key: 585, name: "RecPlanSmart", text: 1500, group: "record", ops: "rds"},
-    {key: 587, name: "ImgCtrl", text: 1501, group: "image", ops: "rdqos"},
+    {key: 587, name: "ImgCtrl", text: 1501, group: "image", ops: "rdqos", request: "{\"isDefault\":false}"},
     {key: 589, name: "ProManage", text: 1502, group: "platform", ops: "rds"},
     {key: 591, name: "VideoRoi", text: 1503, group: "encoding", ops: "rds"},
     {key: 592, name: "LensShade", text: 1504, group: "alarm", ops: "rds"},
@@ -71,14 +76,14 @@ var VNParamKeys = [
     {key: 702, name: "RecInfo", text: 1511, group: "record", ops: "rd"},
     {key: 703, name: "PerimeterZone", text: 1512, group: "alarm", ops: "rds"},
     {key: 705, name: "HumanDetection", text: 1513, group: "alarm", ops: "rds"},
-    {key: 706, name: "FaceDetection", text: 1514, group: "alarm", ops: "rdqs"},
+    {key: 706, name: "FaceDetection", text: 1514, group: "alarm", ops: "rdqs", request: "{\"defaultKind\":706}"},
     {key: 707, name: "PeopleCrossCounting", text: 1515, group: "alarm", ops: "rds"},
     {key: 708, name: "ShowIntell", text: 1516, group: "alarm", ops: "rd"},
     {key: 709, name: "EPlatform", text: 1517, group: "platform", ops: "rds"},
     {key: 711, name: "FishEye", text: 1518, group: "image", needs: "fisheye", ops: "rds"},
     {key: 713, name: "SwitchSet", text: 1519, group: "network", ops: "rds"},
     {key: 714, name: "UserAF", text: 1520, group: "image", ops: "rdosw"},
-    {key: 715, name: "LiveParam", text: 1521, group: "channel", ops: "qow"},
+    {key: 715, name: "LiveParam", text: 1521, group: "channel", ops: "rqow", read: {type: 900, data: "{}"}},
     {key: 716, name: "AlarmPlan", text: 1522, group: "alarm", ops: "rds"},
     {key: 717, name: "TorvaWifi", text: 1523, group: "network", ops: "rds"},
     {key: 722, name: "GB28181", text: 1524, group: "platform", ops: "rds"},
@@ -113,7 +118,9 @@ var VNParamKeys = [
     {key: 866, name: "FtpPlan", text: 1550, group: "network", ops: "rds"},
     {key: 868, name: "PtzSchedule", text: 1551, group: "channel", needs: "ptz", ops: "rds"},
     {key: 872, name: "NetVPN", text: 1552, group: "network", ops: "rds"},
-    {key: 160608, name: "Devlog", text: 1553, group: "system", ops: "q"},
+    // Read with the time range and log types its panel shows (js/logquery.js).
+    {key: 160608, name: "Devlog", text: 1553, group: "system", ops: "rq", panel: "log",
+        read: {type: 900, data: function () { return VNLogQuery.request(); }, invalid: 1733}},
     // Read only here: the page saves from ten flat arrays per channel, not the day objects
     // it answers, so the editor's read-and-save would clear the camera's whole schedule.
     {key: 160825, name: "RecPlanIPC", text: 1554, group: "record", needs: "ipc", ops: "r"},

@@ -104,7 +104,12 @@ var VNSettings = (function () {
         el.hint.style.display = "none";
         show(el.read, has("r"));
         show(el.defaults, has("d"));
-        show(el.requestBox, has("q"));
+        // The request text is for those who know the device's requests: behind "Advanced",
+        // filled with one that works for the page.
+        el.advanced.checked = false;
+        el.requestText.value = "";
+        show(el.advancedBox, has("q"));
+        show(el.requestBox, false);
         show(el.channelBox, has("o") || has("w"));
         show(el.readChannel, has("o"));
         show(el.save, has("s"));
@@ -122,6 +127,14 @@ var VNSettings = (function () {
         }
         status("", "");
         enable();
+    }
+
+    // The request text a page's box starts with: its own, else the one its read would send.
+    function requestOf(entry) {
+        if (entry.request !== undefined) return entry.request;
+        if (!entry.read) return "";
+        var data = typeof entry.read.data === "function" ? entry.read.data() : entry.read.data;
+        return data === null ? "" : data;
     }
 
     function channel() {
@@ -148,10 +161,19 @@ var VNSettings = (function () {
 
     function query(type, data, ch) { send(0, type, data || "", true, ch); }
 
-    // The page's read: type 1000, or the request text its entry gives (505 reads masked).
+    // The page's read: type 1000, or the request text its entry gives (505 reads masked),
+    // or the one its panel makes of the fields it shows (null: they hold no request).
     function read() {
-        if (current.read) query(current.read.type, current.read.data, -1);
-        else query(kRead, "", -1);
+        if (!current.read) {
+            query(kRead, "", -1);
+            return;
+        }
+        var data = typeof current.read.data === "function" ? current.read.data() : current.read.data;
+        if (data === null) {
+            status(current.read.invalid ? VN.text(current.read.invalid) : VN.text(17) + " " + VN.text("badField"), "error");
+            return;
+        }
+        query(current.read.type, data, -1);
     }
 
     function save(type) {
@@ -292,10 +314,15 @@ var VNSettings = (function () {
         VN.translate();
         if (VN.noBridgeNotice()) return;
         ["list", "title", "editor", "hint", "form", "status", "read", "defaults", "requestBox", "requestText",
-         "requestButton", "channelBox", "channel", "readChannel", "save", "saveChannel", "linkState"].forEach(function (id) {
+         "requestButton", "channelBox", "channel", "readChannel", "save", "saveChannel", "linkState", "advanced",
+         "advancedBox"].forEach(function (id) {
             el[id] = document.getElementById(id);
         });
         el.read.addEventListener("click", read);
+        el.advanced.addEventListener("change", function () {
+            if (el.advanced.checked && el.requestText.value === "") el.requestText.value = requestOf(current);
+            show(el.requestBox, el.advanced.checked && has("q"));
+        });
         el.defaults.addEventListener("click", function () { query(kDefaults, "", -1); });
         el.requestButton.addEventListener("click", function () { query(kRequestText, el.requestText.value, -1); });
         el.readChannel.addEventListener("click", function () {

@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ using webclient::SettingsPageDriver;
 
 constexpr int kFtp = 549;
 constexpr int kMaintenance = 525;
+constexpr int kMainEncode = 570;
 constexpr uint16_t kFtpTest = 323;
 constexpr std::size_t kFtpAddressBytes = 36;
 
@@ -47,6 +51,12 @@ void withDefaults(liveclient::Run& run)
     devsim::DevSimConfig config;
     config.channels = 2;
     devsim::CSimParamDefaults::Fill(run.sim().Params(), config);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every client file dialog answers with `path`.
@@ -148,6 +158,103 @@ TEST(DeviceToolsClient, TheParameterFileExportedFromMaintenanceImportsBack)
                 page.click(QStringLiteral("importParams"));
                 EXPECT_TRUE(page.waitStatus(LoadStringFromID(1654))) << page.statusText().toStdString();
                 EXPECT_EQ(sim.ParamFile().Imports().size(), 1u);
+                VNFileDialog::setRunner(nullptr);
+            });
+        },
+        withDefaults);
+}
+
+// The simulator's parameter file holds its records: an export, a change made through the
+// page, an import of the exported file, and the device holds the exported values again; a
+// second export writes the same bytes.
+TEST(DeviceToolsClient, AnExportedParameterFileImportedBackRestoresTheDevicesValues)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString first = QDir(folder.path()).filePath(QStringLiteral("first.cfg"));
+    const QString second = QDir(folder.path()).filePath(QStringLiteral("second.cfg"));
+    liveclient::Options options;
+    options.channels = 2;
+    mgmtclient::runClient(
+        options,
+        [&](liveclient::Run& run) {
+            devsim::CDevSim& sim = run.sim();
+            webclient::withRemoteSettings(webclient::firstDevice(), [&](Dialog_Base*, QWidget*, SettingsPageDriver& page) {
+                ASSERT_TRUE(page.waitListed(kMaintenance)) << page.listText().toStdString();
+                page.choose(kMaintenance);
+                answerDialogsWith(first);
+                page.click(QStringLiteral("exportParams"));
+                ASSERT_TRUE(page.waitStatus(LoadStringFromID(1651))) << page.statusText().toStdString();
+                const QByteArray exported = readAll(first);
+                ASSERT_FALSE(exported.isEmpty());
+                const std::string stored = sim.Params().Dump(kMainEncode);
+
+                page.choose(kMainEncode);
+                page.click(QStringLiteral("read"));
+                ASSERT_TRUE(page.waitJs(QStringLiteral("!!document.querySelector('#form [data-path=\"/0/Fps\"]')")))
+                    << page.statusText().toStdString();
+                const int fps = page.field(QStringLiteral("/0/Fps")).toInt();
+                page.edit(QStringLiteral("/0/Fps"), QString::number(fps > 1 ? fps - 1 : fps + 1));
+                std::vector<devsim::SimParamWrite> written;
+                ASSERT_NO_FATAL_FAILURE(page.save(sim, &written));
+                ASSERT_NE(sim.Params().Dump(kMainEncode), stored);
+
+                page.choose(kMaintenance);
+                page.click(QStringLiteral("importParams"));
+                ASSERT_TRUE(page.waitStatus(LoadStringFromID(1653))) << page.statusText().toStdString();
+                EXPECT_EQ(sim.Params().Dump(kMainEncode), stored) << "the exported frame rate again";
+
+                answerDialogsWith(second);
+                page.click(QStringLiteral("exportParams"));
+                ASSERT_TRUE(page.waitStatus(LoadStringFromID(1651))) << page.statusText().toStdString();
+                EXPECT_EQ(readAll(second), exported) << "export, import, export: one file";
+                VNFileDialog::setRunner(nullptr);
+            });
+        },
+        withDefaults);
+}
+
+// An export that fails says why: the device sent nothing, sent what is no parameter file, or
+// the file could not be written; no file is left and the buttons come back.
+TEST(DeviceToolsClient, AFailedExportSaysWhyAndLeavesNoFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    liveclient::Options options;
+    options.channels = 2;
+    mgmtclient::runClient(
+        options,
+        [&](liveclient::Run& run) {
+            devsim::CDevSim& sim = run.sim();
+            struct Case {
+                const char* name;
+                std::vector<uint8_t> answer;  // the export answer's body
+                QString file;
+                QString status;
+            };
+            const QString missing = QDir(folder.path()).filePath(QStringLiteral("none/kept.cfg"));
+            const Case cases[] = {
+                {"nothing", {}, QDir(folder.path()).filePath(QStringLiteral("empty.cfg")), LoadStringFromID(1735)},
+                {"garbage", {1, 2, 3}, QDir(folder.path()).filePath(QStringLiteral("garbage.cfg")),
+                 LoadStringFromID(1736).arg(3)},
+                {"no folder", {50, 0, 0, 0, 10, 0, 0, 0}, missing,
+                 LoadStringFromID(1737).arg(QStringLiteral("kept.cfg"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+            };
+            webclient::withRemoteSettings(webclient::firstDevice(), [&](Dialog_Base*, QWidget*, SettingsPageDriver& page) {
+                ASSERT_TRUE(page.waitListed(kMaintenance)) << page.listText().toStdString();
+                page.choose(kMaintenance);
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(c.name);
+                    std::vector<uint8_t> body = c.answer;
+                    if (std::string(c.name) == "no folder") body.resize(50, 7);
+                    sim.ParamFile().SetRawBackup(body);
+                    answerDialogsWith(c.file);
+                    page.click(QStringLiteral("exportParams"));
+                    EXPECT_TRUE(page.waitStatus(c.status)) << page.statusText().toStdString();
+                    EXPECT_FALSE(QFileInfo::exists(c.file));
+                    EXPECT_FALSE(QFileInfo::exists(c.file + QStringLiteral(".part")));
+                    EXPECT_TRUE(page.enabled(QStringLiteral("exportParams")));
+                }
                 VNFileDialog::setRunner(nullptr);
             });
         },

@@ -312,7 +312,10 @@ TEST(WebPage, RoutesTheWorkersAnswersToThePages)
         {VNEvent::ParamQuery, 715, 0, R"({"a":[1,2]})", R"({"Data":{"Page":715,"ParamData":{"a":[1,2]}},"MainType":5,"SubType":0})"},
         {VNEvent::ParamQuery, 715, 0, "not json", R"({"Data":{"Page":715,"ParamData":"not json"},"MainType":5,"SubType":0})"},
         // A failed call's result goes beside the answer as "Code": the pages name -18 and -11.
-        {VNEvent::ParamQuery, 715, -18, R"({"a":1})", R"({"Data":{"Code":-18,"Page":715,"ParamData":"err"},"MainType":5,"SubType":0})"},
+        {VNEvent::ParamQuery, 715, -18, "[1]", R"({"Data":{"Code":-18,"Page":715,"ParamData":"err"},"MainType":5,"SubType":0})"},
+        // A page that says why it failed leaves its reason where the answer goes: it goes along.
+        {VNEvent::ParamQuery, 161121, -1, R"({"Export":"empty"})",
+         R"({"Data":{"Code":-1,"Page":161121,"ParamData":"err","Reason":{"Export":"empty"}},"MainType":5,"SubType":0})"},
         {VNEvent::ParamQuery, 4242, -11, "", R"({"Data":{"Code":-11,"Page":4242,"ParamData":"err"},"MainType":5,"SubType":0})"},
         {VNEvent::ParamSet, 715, 0, nullptr, R"({"Data":{"Page":715,"ParamData":{"result":1}},"MainType":5,"SubType":1})"},
         {VNEvent::ParamSet, 715, -1, nullptr, R"({"Data":{"Code":-1,"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},

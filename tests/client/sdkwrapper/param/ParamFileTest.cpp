@@ -134,6 +134,7 @@ TEST_F(ParamFile, AFailedExportLeavesNoFileAndKeepsAnOlderOne)
         std::vector<uint8_t> raw;  // the export answer's body
         int result;
         bool sent;
+        std::string reason;  // what the failure says beside its -1, as JSON text
     };
     const std::vector<uint8_t> good = [] {
         std::vector<uint8_t> b(40 + 10, 5);
@@ -141,25 +142,39 @@ TEST_F(ParamFile, AFailedExportLeavesNoFileAndKeepsAnOlderOne)
         return b;
     }();
     const Case cases[] = {
-        {"no right", FileRequest(folder, "old.bin"), "old.bin", 50, good, -18, true},
-        {"other refusal", FileRequest(folder, "old.bin"), "old.bin", 7, good, -1, true},
-        {"no backup came", FileRequest(folder, "old.bin"), "old.bin", -1, {}, -1, true},
-        {"backup shorter than it says", FileRequest(folder, "old.bin"), "old.bin", -1, shortBackup, -1, true},
-        {"backup shorter than its head", FileRequest(folder, "old.bin"), "old.bin", -1, {1, 2, 3}, -1, true},
-        {"folder missing", FileRequest(folder + "/none", "x.bin"), "none/x.bin", -1, good, -1, true},
-        {"target is a folder", FileRequest(folder, "dir.bin"), "dir.bin", -1, good, -1, true},
-        {"empty path", FileRequest("", "old.bin"), "old.bin", -1, good, -1, false},
-        {"not JSON", "{\"filePath\":", "old.bin", -1, good, -1, false},
-        {"path not text", R"({"filePath":5,"fileName":"old.bin"})", "old.bin", -1, good, -1, false},
+        {"no right", FileRequest(folder, "old.bin"), "old.bin", 50, good, -18, true, ""},
+        {"other refusal", FileRequest(folder, "old.bin"), "old.bin", 7, good, -1, true, ""},
+        {"no backup came", FileRequest(folder, "old.bin"), "old.bin", -1, {}, -1, true, R"({"Export":"empty"})"},
+        {"backup shorter than it says", FileRequest(folder, "old.bin"), "old.bin", -1, shortBackup, -1, true,
+         R"({"Bytes":40,"Export":"unusable"})"},
+        {"backup shorter than its head", FileRequest(folder, "old.bin"), "old.bin", -1, {1, 2, 3}, -1, true,
+         R"({"Bytes":3,"Export":"unusable"})"},
+        {"folder missing", FileRequest(folder + "/none", "x.bin"), "none/x.bin", -1, good, -1, true,
+         R"({"Error":"No such file or directory","Export":"unwritten","File":"x.bin"})"},
+        {"target is a folder", FileRequest(folder, "dir.bin"), "dir.bin", -1, good, -1, true,
+         R"({"Error":"Is a directory","Export":"unwritten","File":"dir.bin"})"},
+        {"empty path", FileRequest("", "old.bin"), "old.bin", -1, good, -1, false, ""},
+        {"not JSON", "{\"filePath\":", "old.bin", -1, good, -1, false, ""},
+        {"path not text", R"({"filePath":5,"fileName":"old.bin"})", "old.bin", -1, good, -1, false, ""},
         {"inner NUL", std::string(R"({"filePath":")") + folder + R"(\u0000x","fileName":"old.bin"})", "old.bin", -1,
-         good, -1, false},
+         good, -1, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim->ParamFile().SetRawBackup(c.raw);
         sim->ParamFile().SetExportAck(c.ack < 0 ? 0 : uint16_t(c.ack));
         const std::size_t before = Sent(415);
-        EXPECT_EQ(Export(c.request), c.result);
+        std::string answer;
+        EXPECT_EQ(Export(c.request, &answer), c.result);
+        if (c.reason.empty()) {
+            EXPECT_EQ(answer, "") << "nothing to say";
+        } else {
+            Json::Value said;
+            Json::Value expected;
+            ASSERT_TRUE(vnwrap::parse_object(answer.c_str(), said)) << answer;
+            ASSERT_TRUE(vnwrap::parse_object(c.reason.c_str(), expected));
+            EXPECT_EQ(said, expected) << "why it failed: " << answer;
+        }
         EXPECT_EQ(Sent(415), before + (c.sent ? 1 : 0));
         EXPECT_FALSE(Exists(folder + "/" + c.target + ".part"));
         EXPECT_EQ(ReadFile(folder + "/old.bin"), older) << "an older file is not spoiled";
