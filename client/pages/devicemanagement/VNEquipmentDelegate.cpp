@@ -122,6 +122,8 @@ void VNEquipmentDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
         option->checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
     }
     QStyledItemDelegate::initStyleOption(option, index);
+    // A name or address too wide for its cell keeps its start and end (the tool tip holds it).
+    option->textElideMode = Qt::ElideMiddle;
 }
 
 void VNEquipmentDelegate::paintButton(QPainter* painter, const QRect& rect, bool enabled, QWidget* widget,
