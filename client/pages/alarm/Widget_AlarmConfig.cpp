@@ -158,7 +158,7 @@ void Widget_AlarmConfig::Init()
     tree->header()->hide();
     // Long names are shortened in the middle within the tree's width; the tool tip holds them.
     tree->header()->setStretchLastSection(true);
-    tree->header()->setSectionResizeMode(QHeaderView::Stretch);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree->setTextElideMode(Qt::ElideMiddle);
     tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 

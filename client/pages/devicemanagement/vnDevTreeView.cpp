@@ -41,7 +41,7 @@ vnDevTreeView::vnDevTreeView(QWidget* parent) : QTreeView(parent)
     setAnimated(true);
     // Long names are shortened in the middle within the tree's width; the tool tip holds them.
     header()->setStretchLastSection(true);
-    header()->setSectionResizeMode(QHeaderView::Stretch);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setTextElideMode(Qt::ElideMiddle);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(this, &QTreeView::clicked, this, &vnDevTreeView::clickTreeitem);

@@ -60,7 +60,7 @@ void VnTreeView::Init()
     // Names fit the tree's width, shortened in the middle where they are longer (the row's
     // tool tip holds the whole name), rather than cut at the tree's edge.
     header()->setStretchLastSection(true);
-    header()->setSectionResizeMode(QHeaderView::Stretch);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setTextElideMode(Qt::ElideMiddle);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 

@@ -441,8 +441,11 @@ TEST_F(FileDownload, ThePathColumnHasRoomAtTheSmallestSize)
     ASSERT_NE(table, nullptr);
     QHeaderView* header = table->horizontalHeader();
     const int path = Model::kColumnPath;
+    // The last column takes what the others leave once the header has followed the new size.
+    const auto pathEnd = [&] { return header->sectionViewportPosition(path) + header->sectionSize(path); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pathEnd() <= table->viewport()->width(); }, 5000))
+        << pathEnd() << " past " << table->viewport()->width();
     EXPECT_GE(header->sectionSize(path), 100);
-    EXPECT_LE(header->sectionViewportPosition(path) + header->sectionSize(path), table->viewport()->width());
 }
 
 TEST_F(FileDownload, AChosenFolderTakesTheDownloads)
