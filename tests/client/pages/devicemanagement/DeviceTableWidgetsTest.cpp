@@ -479,8 +479,10 @@ TEST(LongTexts, TheDeviceTableShortensThemInTheMiddleWithTheWholeTextAsToolTip)
         const QModelIndex index = model.index(0, c.column);
         QStyleOptionViewItem look;
         look.initFrom(view.viewport());
+        look.features |= QStyleOptionViewItem::WrapText;  // as a table that wraps words asks
         delegate.initStyleOption(&look, index);
         EXPECT_EQ(look.textElideMode, Qt::ElideMiddle);
+        EXPECT_FALSE(look.features & QStyleOptionViewItem::WrapText) << "one line, not its first word";
         EXPECT_GT(look.fontMetrics.horizontalAdvance(c.text), view.visualRect(index).width()) << "too wide for its cell";
         EXPECT_EQ(toolTipAt(view, view.visualRect(index).center()), PlainText::toolTip(c.text));
     }
