@@ -13,6 +13,13 @@
 # only when all passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# --help (or -h) prints what the script does, which the comment above says, and stops.
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  echo "Usage: scripts/test.sh"
+  sed -n '2,/^set -uo pipefail/{/^#/s/^# \{0,1\}//p}' "$0"
+  echo "VN_JOBS, VN_TEST_JOBS, VN_GL_JOBS, VN_BUILD_DIR, VN_SOURCE_LINK, VN_TEST_CC and VN_TEST_CXX change it (see README.md)."
+  exit 0
+fi
 # The build sees the checkout through a link of a fixed name, so that every absolute path a
 # compile sees (the unity sources name their files by absolute path) is the same in every
 # clone, and a fresh clone in another folder hits the compiler cache of an earlier one.

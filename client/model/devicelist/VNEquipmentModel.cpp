@@ -9,6 +9,7 @@
 #include "DevMsgDistributor.h"
 #include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentTable.h"
 #include "VNLog.h"
@@ -87,6 +88,21 @@ QVariant VNEquipmentModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::TextAlignmentRole) {
         return kAlignCentred;
+    }
+    if (role == Qt::ToolTipRole) {
+        // The cells of names and words are shortened where they are too wide: the tool tip
+        // holds the whole text, as the device or the operator wrote it.
+        switch (column) {
+        case kColName:
+        case kColAddress:
+        case kColType:
+        case kColProtocol: {
+            const QString text = data(index, Qt::DisplayRole).toString();
+            return text.isEmpty() ? QVariant() : QVariant(PlainText::toolTip(text));
+        }
+        default:
+            return QVariant();
+        }
     }
     if (row < 0 || row >= m_devList.size()) {
         return QVariant();

@@ -39,7 +39,7 @@
 
 namespace {
 // Interface texts of the group tool tip and the refused removal.
-constexpr int kTipDeviceTextId = 583;
+constexpr int kTipLoginTypeTextId = 1840;
 constexpr int kTipP2pTextId = 1294;
 constexpr int kTipAddressTextId = 1295;
 constexpr int kTipStatusTextId = 770;
@@ -220,10 +220,9 @@ QVariant vnTreeModel::toolTipData(vnItemData* node) const
     if (!dev) {
         return name;
     }
-    return QStringLiteral("%1\n%2%3\n%4%5")
-        .arg(name, LoadStringFromID(kTipDeviceTextId),
-             LoadStringFromID(dev->isP2pLogin() ? kTipP2pTextId : kTipAddressTextId), LoadStringFromID(kTipStatusTextId),
-             dev->getDevLoginStatus());
+    const QString loginType =
+        LoadStringFromID(kTipLoginTypeTextId).arg(LoadStringFromID(dev->isP2pLogin() ? kTipP2pTextId : kTipAddressTextId));
+    return QStringLiteral("%1\n%2\n%3%4").arg(name, loginType, LoadStringFromID(kTipStatusTextId), dev->getDevLoginStatus());
 }
 
 QVariant vnTreeModel::data(const QModelIndex& index, int role) const

@@ -34,12 +34,16 @@ FaceDbStep FaceDbBackupJob::onInfo(const QJsonObject& data)
     if (m_phase != Phase::Starting) return FaceDbStep();
     const QString md5 = data.value(QStringLiteral("MD5")).toString();
     qint64 size = -1;
-    if (facedb::resultOf(data) != 0 || !facedb::isMd5Text(md5) ||
-        !facedb::readInt(data.value(QStringLiteral("FileSize")), size) || size < 0) {
+    const bool usable = facedb::resultOf(data) == 0 && facedb::isMd5Text(md5) &&
+                        facedb::readInt(data.value(QStringLiteral("FileSize")), size) && size >= 0;
+    // A device without a database, or whose size is unusable, leaves no file behind: an empty
+    // file would pass for a backup.
+    if (!usable || size == 0) {
         m_phase = Phase::Failed;
         m_running = false;
+        QFile::remove(m_path);
         FaceDbStep step;
-        step.toastId = facedb::kTextDeviceError;
+        step.toastId = usable ? facedb::kTextNoDatabase : facedb::kTextDeviceError;
         return step;
     }
     m_deviceMd5 = md5;

@@ -21,7 +21,8 @@ public:
         Fetching,  // chunks are fetched
         Held,      // every byte is held; the final check is due
         Checked,   // all bytes held and compared (done() tells how it went)
-        Failed,    // the device's size or MD5 was unusable; nothing more is asked
+        Failed,    // the device's size or MD5 was unusable, or it has no database (size 0): the
+                   // file is removed and nothing more is asked
     };
 
     explicit FaceDbBackupJob(QString path);

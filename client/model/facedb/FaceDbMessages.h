@@ -39,6 +39,8 @@ constexpr int kTextFileError = 1318;
 constexpr int kTextDeviceError = 1319;
 constexpr int kTextDeviceBack = 1320;
 constexpr int kTextImportFailed = 1321;
+constexpr int kTextBackedUp = 1843;
+constexpr int kTextNoDatabase = 1844;
 
 inline QString msgIdOf(int opType)
 {

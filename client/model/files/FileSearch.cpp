@@ -54,15 +54,19 @@ const Kind kKinds[] = {
 };
 
 // The description of each kind index, in kind-index order.
+// What each kind is called in a file's description.
 const char* const kKindTexts[] = {
-    "MainView Capture", "MainView Record", "Playback Capture", "Playback Record",
-    "Time Capture",     "Time Record",     "Alarm Record",     "Alarm Capture",
-    "Download Record",  "Video Capture",   "Video Record",     "Local Captrue",
+    "Live view capture",    "Live view recording", "Playback capture", "Playback recording",
+    "Scheduled capture",    "Scheduled recording", "Alarm recording",  "Alarm capture",
+    "Downloaded recording", "Player capture",      "Player recording", "Local capture",
 };
 static_assert(sizeof kKindTexts / sizeof kKindTexts[0] == sizeof kKinds / sizeof kKinds[0], "one text per kind");
 
 constexpr int kFactoryTypeJpegOnly = 1;
 constexpr int kFileNameTextId = 794;
+constexpr int kTypeLineTextId = 1845;
+constexpr int kTimeLineTextId = 1846;
+constexpr int kFolderLineTextId = 1847;
 constexpr int kMaxSuffixNumber = 999;
 
 QString withSlash(const QString& folder)
@@ -346,11 +350,12 @@ QString FileSearch::getFileInfo(const QString& path)
     const int index = parts.size() > 1 ? parts[1].toInt() : -1;
     const int kinds = int(sizeof kKindTexts / sizeof kKindTexts[0]);
     const QString kind = index >= 0 && index < kinds ? QString::fromLatin1(kKindTexts[index])
-                                                     : QStringLiteral("UNKNOWN_TYPE");
-    return QStringLiteral("Type:") + kind + QLatin1Char('\n') + QStringLiteral("Time:") +
-           time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\n') + QStringLiteral("Path:") +
-           info.absolutePath() + QLatin1Char('\n') + LoadStringFromID(kFileNameTextId) + info.fileName() +
-           QLatin1Char('\n') + QStringLiteral("Sharding:false");
+                                                     : QStringLiteral("Unknown");
+    return QStringList{LoadStringFromID(kTypeLineTextId).arg(kind),
+                       LoadStringFromID(kTimeLineTextId).arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                       LoadStringFromID(kFolderLineTextId).arg(info.absolutePath()),
+                       LoadStringFromID(kFileNameTextId) + info.fileName()}
+        .join(QLatin1Char('\n'));
 }
 
 QString FileSearch::getRecordSnapName(const QString& path, bool jpg)

@@ -95,8 +95,8 @@ public:
     // the capture's time appended, as a ".png" in the local captures' day folder. Null when
     // the source does not exist or the folder cannot be made.
     static QString getLocalCaptureFileName(const QString& source, const QString& timeText);
-    // Five lines describing a file of ours: kind, time, folder, name and "Sharding:false";
-    // null when the file does not exist.
+    // Four lines describing a file of ours in words: its kind, time, folder and name; null
+    // when the file does not exist.
     static QString getFileInfo(const QString& path);
     // The cover picture of a record file: its path with the suffix replaced by "jpg" or "png".
     static QString getRecordSnapName(const QString& path, bool jpg);

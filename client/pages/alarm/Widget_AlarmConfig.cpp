@@ -156,8 +156,10 @@ void Widget_AlarmConfig::Init()
     m_pProxyModel->update();
     tree->setModel(m_pProxyModel);
     tree->header()->hide();
-    tree->header()->setStretchLastSection(false);
+    // Long names are shortened in the middle within the tree's width; the tool tip holds them.
+    tree->header()->setStretchLastSection(true);
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->setTextElideMode(Qt::ElideMiddle);
     tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     m_pUi->checkBox_ALL->setTristate(true);

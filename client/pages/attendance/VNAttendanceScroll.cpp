@@ -114,7 +114,10 @@ void VNAttendanceScroll::paintEvent(QPaintEvent* event)
     for (int i = 0; i <= VNAttendanceTimeLine::kDivisions; ++i) {
         const int m = start.hour() * 60 + start.minute() + i * m_pTimeLine->minutesPerDivision();
         const int x = VNAttendanceTimeLine::kLabelWidth + i * widthOfDivision;
-        painter.drawText(QRect(QPoint(x - 8, b), QPoint(x + 30, b + 11)), Qt::AlignCenter, hhmm((m / 60) % 24, m % 60));
+        // The last label would reach past the chart's right edge: it is kept inside.
+        QRect label(QPoint(x - 8, b), QPoint(x + 30, b + 11));
+        if (label.right() >= width()) label.moveRight(width() - 1);
+        painter.drawText(label, Qt::AlignCenter, hhmm((m / 60) % 24, m % 60));
         painter.drawLine(x, b, x, b - kTickHeight);
     }
     painter.drawLine(VNAttendanceTimeLine::kLabelWidth, b,

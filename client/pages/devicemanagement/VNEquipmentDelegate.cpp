@@ -122,6 +122,10 @@ void VNEquipmentDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
         option->checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
     }
     QStyledItemDelegate::initStyleOption(option, index);
+    // A name or address too wide for its cell keeps its start and end (the tool tip holds it):
+    // one line, never wrapped at a blank and cut after its first word.
+    option->textElideMode = Qt::ElideMiddle;
+    option->features &= ~QStyleOptionViewItem::WrapText;
 }
 
 void VNEquipmentDelegate::paintButton(QPainter* painter, const QRect& rect, bool enabled, QWidget* widget,

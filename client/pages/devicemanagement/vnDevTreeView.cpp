@@ -39,8 +39,10 @@ constexpr int kAddButtonText = 767;
 vnDevTreeView::vnDevTreeView(QWidget* parent) : QTreeView(parent)
 {
     setAnimated(true);
-    header()->setStretchLastSection(false);
+    // Long names are shortened in the middle within the tree's width; the tool tip holds them.
+    header()->setStretchLastSection(true);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideMiddle);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(this, &QTreeView::clicked, this, &vnDevTreeView::clickTreeitem);
 }

@@ -57,8 +57,11 @@ VnTreeView::VnTreeView(QWidget* parent)
 void VnTreeView::Init()
 {
     setAnimated(true);
-    header()->setStretchLastSection(false);
+    // Names fit the tree's width, shortened in the middle where they are longer (the row's
+    // tool tip holds the whole name), rather than cut at the tree's edge.
+    header()->setStretchLastSection(true);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideMiddle);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     m_groupMenu = new QMenu(this);

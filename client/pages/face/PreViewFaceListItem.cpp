@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "DeviceIteminfo.h"
+#include "ElidedLabel.h"
 #include "FaceTexts.h"
 #include "Model_ServiceLocator.h"
 #include "PlainText.h"
@@ -43,9 +44,9 @@ QByteArray picture(const QJsonObject& obj, const char* name)
     return QByteArray::fromBase64(obj.value(QLatin1String(name)).toString().toLatin1());
 }
 
-QLabel* detailLabel(QWidget* parent, const char* name, const char* style, bool right)
+QLabel* detailLabel(QWidget* parent, const char* name, const char* style, bool right, QLabel* label = nullptr)
 {
-    auto* label = new QLabel(parent);
+    if (label == nullptr) label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedHeight(kLabelHeight);
     label->setStyleSheet(QLatin1String(style));
@@ -89,12 +90,12 @@ void PreViewFaceListItem::buildForm()
     m_pTitleFrame->setFixedHeight(28);
     auto* title = new QHBoxLayout(m_pTitleFrame);
     title->setContentsMargins(8, 0, 8, 0);
-    m_pLabFaceName = new QLabel(m_pTitleFrame);
+    // A name longer than the card is shortened in the middle and shown whole in its tool tip.
+    m_pLabFaceName = new ElidedLabel(Qt::ElideMiddle, m_pTitleFrame);
     m_pLabFaceName->setObjectName(QStringLiteral("m_pLabFaceName"));
     m_pLabItemTitle = new QLabel(m_pTitleFrame);
     m_pLabItemTitle->setObjectName(QStringLiteral("m_pLabItemTitle"));
-    title->addWidget(m_pLabFaceName);
-    title->addStretch();
+    title->addWidget(m_pLabFaceName, 1);
     title->addWidget(m_pLabItemTitle);
     column->addWidget(m_pTitleFrame);
 
@@ -118,7 +119,9 @@ void PreViewFaceListItem::buildForm()
     m_pLabSimilar = detailLabel(this, "m_pLabSimilar", "color: rgb(22, 25, 30);", false);
     m_pLabSimilarValue = detailLabel(this, "m_pLabSimilarValue", "color: rgb(228, 51, 51);", true);
     m_pLabGroup = detailLabel(this, "m_pLabGroup", "color: rgb(22, 25, 30);", false);
-    m_pLabGroupValue = detailLabel(this, "m_pLabGroupValue", "color: rgb(228, 51, 51);", true);
+    // Right-aligned, a long group name keeps its start and loses its end.
+    m_pLabGroupValue = detailLabel(this, "m_pLabGroupValue", "color: rgb(228, 51, 51);", true,
+                                   new ElidedLabel(Qt::ElideRight, this));
     // The channel and time share a row of their own: in the grid's columns the time would get
     // only what "Similarity:" leaves and be cut on a matched card.
     auto* channelRow = new QHBoxLayout;

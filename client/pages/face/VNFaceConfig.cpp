@@ -16,6 +16,7 @@
 
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
+#include "FaceDbMessages.h"
 #include "FaceOperateObj.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
@@ -62,7 +63,7 @@ constexpr int kNoDeviceId = 642;
 constexpr int kNoGroupId = 1314;
 constexpr int kNothingCheckedId = 1311;
 constexpr int kImportDoneId = 1309;
-constexpr int kBackupDoneId = 1308;
+constexpr int kBackedUpToId = facedb::kTextBackedUp;
 constexpr int kBadPageId = 195;
 
 // Face-analytics messages and tags of the page.
@@ -715,8 +716,12 @@ void VNFaceConfig::openDatabaseDialog(int row, bool import)
                                    : VNFaceConfigBackupDataBaseDialog::kBackupModel);
     auto* frame = new Dialog_Base(dialog, text(import ? kImportTitleId : kBackupTitleId), nullptr, true, 0);
     const int result = runFrame(frame, false);
+    const QString file = dialog->filePath();
     delete frame;
-    if (result == kResultFinished) {
-        success(import ? kImportDoneId : kBackupDoneId);
+    if (result != kResultFinished) return;
+    if (import) {
+        success(kImportDoneId);
+    } else if (Model_MsgHelper* msg = Msg()) {
+        *msg << ToastKind::Success << text(kBackedUpToId).arg(file);
     }
 }

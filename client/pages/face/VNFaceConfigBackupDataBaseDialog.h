@@ -35,6 +35,8 @@ public:
 
     void setOperateModel(int model);
     int operateModel() const { return m_nOperateModel; }
+    // The file chosen for the transfer; empty before one was chosen.
+    const QString& filePath() const { return m_strFilePath; }
 
     // What the operator sees, for tests.
     int progress() const;

@@ -60,7 +60,7 @@ constexpr int kManualCompareTextId = 998;
 constexpr int kChannelsTextId = 921;
 constexpr int kDeviceNameTextId = 491;
 constexpr int kSortTextId = 1352;
-constexpr int kBackupTextId = 1266;
+constexpr int kExportTextId = 612;
 constexpr int kNoChannelTextId = 626;
 constexpr int kStopPlaybackTextId = 1377;
 constexpr int kStopPlaybackToSortTextId = 625;
@@ -201,7 +201,7 @@ void VNFaceID::Init()
     ui.m_pLabDevName->setText(text(kDeviceNameTextId));
     ui.m_pLabDevNameEx->setText(text(kDeviceNameTextId));
     ui.label->setText(text(kSortTextId));
-    ui.m_pBtnBackup->setToolTip(text(kBackupTextId));
+    ui.m_pBtnBackup->setToolTip(text(kExportTextId));
 
     ui.m_pLabPage->setText(QStringLiteral("/0"));
     ui.m_pSortComboBox->addItem(QStringLiteral("Time+"), kSortAscending);

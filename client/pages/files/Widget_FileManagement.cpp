@@ -88,8 +88,6 @@ void Widget_FileManagement::CreateTree()
     m_pTreeView = new VnTreeView(ui->m_pGroupTreeWidget);
     m_pTreeView->setAnimated(true);
     m_pTreeView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_pTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_pTreeView->header()->setStretchLastSection(false);
     m_pTreeView->setFocusPolicy(Qt::NoFocus);
     m_pTreeView->setHeaderHidden(true);
     m_pTreeView->setIconSize(QSize(25, 25));

@@ -52,8 +52,11 @@ vnTreeModel* groupModel()
 
 PreviewTree::PreviewTree(QWidget* parent) : QTreeView(parent), m_dragStartPos(0, 0)
 {
-    header()->setStretchLastSection(false);
+    // Names fit the tree's width, shortened in the middle where they are longer (the row's
+    // tool tip holds the whole name), rather than cut at the tree's edge.
+    header()->setStretchLastSection(true);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideMiddle);
     setIconSize(QSize(21, 21));
 
     m_pGroupActions = new QActionGroup(this);

@@ -69,7 +69,7 @@ void VideoControlBarManager::buildBar()
     m_pZoomBtn = makeButton(LoadStringFromID(kBarTextZoom), "preview/CtrBar_zoom", true);
     m_pRgbBtn = makeButton(QStringLiteral("RGB"), "preview/CtrBar_color", false);
     m_pFisheyeBtn = makeButton(LoadStringFromID(kBarTextFisheye), "preview/CtrBar_fisheye", false);
-    m_pPlaybackBtn = makeButton(QStringLiteral("playback"), "preview/fastplayback", false);
+    m_pPlaybackBtn = makeButton(QStringLiteral("Playback"), "preview/fastplayback", false);
 
     // The colour button is kept off the bar: the cell applies no colour values yet.
     QList<SSToolButton*> buttons{m_pSnapBtn, m_pRecordBtn, m_pZoomBtn, m_pTalkBtn, m_pFisheyeBtn, m_pPlaybackBtn};

@@ -12,7 +12,7 @@ const QColor kLabelColor(72, 72, 72, 200);
 vnScheduleFrame::vnScheduleFrame(QWidget* parent)
     : QFrame(parent),
       m_dayNames{QStringLiteral("Sun."), QStringLiteral("Mon."), QStringLiteral("Tue."), QStringLiteral("Wed."),
-                 QStringLiteral("Thu"), QStringLiteral("Fri."), QStringLiteral("Sat.")}
+                 QStringLiteral("Thu."), QStringLiteral("Fri."), QStringLiteral("Sat.")}
 {
     m_pBoard = new vnScheduleBoard(3, this);
     auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "QLineDelegate.h"
 #include "QlogEvent.h"
 #include "ResFun.h"
@@ -180,6 +181,13 @@ void VNLogPage::setupUi()
     auto* remoteLayout = new QVBoxLayout(m_pTabRemoteLog);
     remoteLayout->setSpacing(0);
     remoteLayout->setContentsMargins(5, 0, 0, 0);
+    // Said in place of the list while no logged-in device answers log searches.
+    m_pLabNoDevice = static_cast<QLabel*>(named(new QLabel(LoadStringFromID(kTextNoLogDevice), m_pTabRemoteLog),
+                                                "m_pLabNoDevice"));
+    m_pLabNoDevice->setWordWrap(true);
+    m_pLabNoDevice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pLabNoDevice->setMargin(5);
+    remoteLayout->addWidget(m_pLabNoDevice);
     m_pListDev = static_cast<QListWidget*>(named(new QListWidget(m_pTabRemoteLog), "m_pListDev"));
     remoteLayout->addWidget(m_pListDev);
     m_pTabWidget->addTab(m_pTabLocalLog, QString());
@@ -594,6 +602,7 @@ void VNLogPage::InitRemoteLogDevList()
 {
     m_pListDev->clear();
     m_devItems.clear();
+    m_pLabNoDevice->setVisible(true);
     VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
     if (devices == nullptr) {
         return;
@@ -604,11 +613,13 @@ void VNLogPage::InitRemoteLogDevList()
         vnGroupData* node = m_pGroupModel != nullptr ? m_pGroupModel->getGroupByGrpID(device->GroupID) : nullptr;
         if (node != nullptr) item->setIcon(node->icon(vnItemData::kRoleGroupOnlineIcon));
         item->setText(device->Name);
+        item->setToolTip(PlainText::toolTip(device->Name));
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         item->setSizeHint(QSize(item->sizeHint().width(), kDeviceListRowHeight));
         m_pListDev->addItem(item);
         m_devItems.insert(item, device);
     }
+    m_pLabNoDevice->setVisible(m_pListDev->count() == 0);
 }
 
 void VNLogPage::backupBtnOnClicked()

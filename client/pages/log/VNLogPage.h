@@ -53,6 +53,7 @@ public:
     static constexpr int kTextNoDevice = 485;
     static constexpr int kTextNoChannel = 626;
     static constexpr int kTextTruncated = 1322;
+    static constexpr int kTextNoLogDevice = 1842;
 
     explicit VNLogPage(QWidget* parent = nullptr);
     ~VNLogPage() override;
@@ -81,6 +82,7 @@ public:
     QWidget* m_pTabRemoteLog = nullptr;
     VnTreeView* m_pTreeGrp = nullptr;
     QListWidget* m_pListDev = nullptr;
+    QLabel* m_pLabNoDevice = nullptr;
     QTableView* m_pTableLog = nullptr;
     QLabel* m_pLabItems = nullptr;
     SSToolButton* m_pBtnFrist = nullptr;

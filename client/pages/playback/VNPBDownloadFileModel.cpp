@@ -1,5 +1,6 @@
 #include "VNPBDownloadFileModel.h"
 
+#include "PlainText.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -122,7 +123,10 @@ QVariant VNPBDownloadFileModel::data(const QModelIndex& index, int role) const
         return QVariant();
     case kColumnPath: {
         const QString path = m_paths.value(index.row());
-        return role == kPathRole && !path.isEmpty() ? QVariant(path) : QVariant();
+        if (path.isEmpty()) return QVariant();
+        // The cell shortens the path in the middle; its tool tip holds it whole.
+        if (role == Qt::ToolTipRole) return PlainText::toolTip(path);
+        return role == kPathRole ? QVariant(path) : QVariant();
     }
     default:
         return QVariant();

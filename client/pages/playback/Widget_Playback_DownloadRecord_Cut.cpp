@@ -101,7 +101,7 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget* 
     grid->addWidget(m_pLabFree, row, 0);
     m_pLabFreeSize = cutLabel(QStringLiteral("m_pLabFreeSize"), QString(), this);
     grid->addWidget(m_pLabFreeSize, row++, 1, 1, 2);
-    grid->addWidget(cutLabel(QStringLiteral("m_pLabDownload"), QStringLiteral("Dowload directory:"), this), row, 0);
+    grid->addWidget(cutLabel(QStringLiteral("m_pLabDownload"), QStringLiteral("Download directory:"), this), row, 0);
     m_pLineEditDownload = new QLineEdit(this);
     m_pLineEditDownload->setObjectName(QStringLiteral("m_pLineEditDownload"));
     m_pLineEditDownload->setReadOnly(true);

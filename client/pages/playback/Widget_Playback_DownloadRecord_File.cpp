@@ -42,7 +42,8 @@ constexpr double kSpareMiB = 10;
 // Sizes above this many MiB show in GiB.
 constexpr double kSelectShownInGiBAboveMiB = 900;
 constexpr quint64 kFreeShownInGiBFromMiB = 1001;
-const int kColumnWidths[] = {80, 140, 140, 110, 110, 110};
+// The last column, the path of a finished download, takes the rest of the table's width.
+const int kColumnWidths[] = {40, 140, 140, 80, 100};
 constexpr int kHeaderHeightPx = 30;
 const QString kStartFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 

@@ -48,7 +48,7 @@ constexpr int kTextSearch = 764;
 constexpr int kTextSort = 1352;
 constexpr int kTextMinimum = 1353;
 constexpr int kTextCheckAll = 230;
-constexpr int kTextBackup = 1266;
+constexpr int kTextExport = 612;
 constexpr int kTextFisheye = 427;
 constexpr int kTextBack = 1564;
 constexpr int kTextFirstPage = 1561;
@@ -200,7 +200,7 @@ void VNRepeatVisitors::init()
     ui->m_pBtnNext->setBorderImage(png("faceID/next"), 3, 16, 6, 0);
     ui->m_pBtnLast->setBorderImage(png("faceID/last"), 3, 16, 6, 0);
     ui->m_pBtnBackup->setObjectName(QStringLiteral("compareOPBtn"));
-    ui->m_pBtnBackup->setToolTip(faceText::text(kTextBackup));
+    ui->m_pBtnBackup->setToolTip(faceText::text(kTextExport));
     // Icon buttons are named by their tool tips, for the pointer and for assistive technology.
     for (const auto& [button, textId] : {std::pair<QAbstractButton*, int>{ui->m_pBtnExit, kTextBack},
                                          {ui->m_pBtnFirst, kTextFirstPage}, {ui->m_pBtnPrev, kTextPrevPage},

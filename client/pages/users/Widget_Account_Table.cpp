@@ -30,6 +30,7 @@ constexpr int kDeleteTitleTextId = 940;
 constexpr int kNoUsersTextId = 937;
 constexpr int kNoneCheckedTextId = 938;
 constexpr int kDeleteCheckedTextId = 939;
+constexpr int kDeleteUsersTextId = 1841;
 constexpr int kSuperCheckedTextId = 941;
 
 void pageToast(int textId)
@@ -99,7 +100,7 @@ void Widget_Account_Table::Init()
     // assistive technology.
     m_pBtnAdd->setToolTip(LoadStringFromID(kAddTitleTextId));
     m_pBtnAdd->setAccessibleName(m_pBtnAdd->toolTip());
-    m_pBtnDel->setToolTip(LoadStringFromID(kDeleteCheckedTextId));
+    m_pBtnDel->setToolTip(LoadStringFromID(kDeleteUsersTextId));
     m_pBtnDel->setAccessibleName(m_pBtnDel->toolTip());
     tableView->setDragEnabled(true);
     tableView->setShowGrid(false);

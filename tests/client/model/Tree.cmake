@@ -7,6 +7,7 @@ vn_add_gtest(model_tree_tests QT
   ${vn_tree_test_dir}/TreeNodeTest.cpp ${vn_tree_test_dir}/TreeModelContractTest.cpp
   ${vn_tree_test_dir}/TreeLifetimeTest.cpp ${vn_tree_test_dir}/TreeStateTest.cpp
   LIBS vn_model Qt5::Test LABELS client)
+target_compile_definitions(model_tree_tests PRIVATE VN_ENGLISH_TABLE="${CMAKE_SOURCE_DIR}/resources/lang/ENU.xml")
 vn_add_gtest(model_tree_sim_tests QT
   SOURCES ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
   ${vn_tree_test_dir}/TreeSimStateTest.cpp

@@ -98,7 +98,6 @@ TEST_F(BackupJobTest, FetchesInChunksAndChecksTheMd5)
     };
     const std::vector<Case> cases = {
         {5000000, {"0+2048000", "2048000+2048000", "4096000+904000"}, {40, 81, 99, 100}},
-        {0, {}, {100}},  // finishes on the size reply, with the MD5 of empty input
         {10, {"0+10"}, {99, 100}},
         {4096000, {"0+2048000", "2048000+2048000"}, {50, 99, 100}},
     };
@@ -282,6 +281,7 @@ TEST_F(BackupJobTest, BadSizeOrMd5OfTheDeviceAsksForNothing)
         {"size a text", {{"MD5", md5}, {"FileSize", "10"}}},
         {"size past 32 bits", {{"MD5", md5}, {"FileSize", 4294967296.0}}},
         {"no size", {{"MD5", md5}}},
+        {"size a null", {{"MD5", md5}, {"FileSize", QJsonValue::Null}}},
         {"md5 not hex", {{"MD5", QString(32, QLatin1Char('g'))}, {"FileSize", 10}}},
         {"md5 short", {{"MD5", md5.left(31)}, {"FileSize", 10}}},
         {"no md5", {{"FileSize", 10}}},
@@ -297,7 +297,22 @@ TEST_F(BackupJobTest, BadSizeOrMd5OfTheDeviceAsksForNothing)
         EXPECT_FALSE(step.done);
         EXPECT_EQ(job->phase(), FaceDbBackupJob::Phase::Failed);
         EXPECT_TRUE(job->setRunning(true).request.isEmpty());
+        EXPECT_FALSE(QFile::exists(path)) << "no empty file is left behind";
     }
+}
+
+// A device without a database (size 0) fails with its own notice and leaves no file, even
+// with the MD5 of empty input, which an empty file would match.
+TEST_F(BackupJobTest, ADeviceWithoutADatabaseFailsAndLeavesNoFile)
+{
+    begin(QByteArray());
+    EXPECT_EQ(first.toastId, facedb::kTextNoDatabase);
+    EXPECT_TRUE(first.request.isEmpty());
+    EXPECT_FALSE(first.done);
+    EXPECT_FALSE(first.checkDue);
+    EXPECT_EQ(job->phase(), FaceDbBackupJob::Phase::Failed);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(job->setRunning(true).request.isEmpty());
 }
 
 TEST_F(BackupJobTest, RepliesOfOtherTagsOrUnaskedChangeNothing)

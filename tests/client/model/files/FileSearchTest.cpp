@@ -226,36 +226,39 @@ QString makeFile(const QString& folder, const QString& name)
 
 TEST_F(FileNaming, FileInfoReadsKindAndTimeFromTheName)
 {
+    // The description reads as the operator sees it, in the English texts.
+    InitXmlLanguage(QStringLiteral(VN_ENGLISH_TABLE));
     const QString folder = folders.path() + QStringLiteral("/v");
     const struct {
         const char* name;
         const char* kind;
         const char* time;
     } cases[] = {
-        {"1024_0_Gate_20240305140709.png", "MainView Capture", "2024-03-05 14:07:09"},
-        {"1024_6_Gate_20240305140709.avi", "Alarm Record", "2024-03-05 14:07:09"},
-        {"1024_7_Gate_20240305140709.jpg", "Alarm Capture", "2024-03-05 14:07:09"},
-        {"1024_11_Gate_20240305140709.png", "Local Captrue", "2024-03-05 14:07:09"},
-        {"1024_x_Gate_20240305140709.png", "MainView Capture", "2024-03-05 14:07:09"}, // not a number reads 0
-        {"1024_12_Gate_20240305140709.png", "UNKNOWN_TYPE", "2024-03-05 14:07:09"},
-        {"1024_-1_Gate_20240305140709.png", "UNKNOWN_TYPE", "2024-03-05 14:07:09"},
-        {"1024_3_Gate_20240305-140709.mp4", "Playback Record", "2024-03-05 14:07:09"}, // dashes dropped
-        {"1024_3_A_B_20240305140709.mp4", "Playback Record", "2024-03-05 14:07:09"},   // "_" in the channel name
-        {"1024_3_Gate_20240305140709_001.mp4", "Playback Record", ""},                 // numbered: no time
-        {"1024_3_Gate_20241305140709.mp4", "Playback Record", ""},                     // month 13
-        {"1024_3_Gate_+0240305140709.mp4", "Playback Record", ""},
-        {"plain.png", "UNKNOWN_TYPE", ""},                                              // no second part
-        {"1_2", "Playback Capture", ""},                                                // no suffix
+        {"1024_0_Gate_20240305140709.png", "Live view capture", "2024-03-05 14:07:09"},
+        {"1024_6_Gate_20240305140709.avi", "Alarm recording", "2024-03-05 14:07:09"},
+        {"1024_7_Gate_20240305140709.jpg", "Alarm capture", "2024-03-05 14:07:09"},
+        {"1024_11_Gate_20240305140709.png", "Local capture", "2024-03-05 14:07:09"},
+        {"1024_x_Gate_20240305140709.png", "Live view capture", "2024-03-05 14:07:09"}, // not a number reads 0
+        {"1024_12_Gate_20240305140709.png", "Unknown", "2024-03-05 14:07:09"},
+        {"1024_-1_Gate_20240305140709.png", "Unknown", "2024-03-05 14:07:09"},
+        {"1024_3_Gate_20240305-140709.mp4", "Playback recording", "2024-03-05 14:07:09"}, // dashes dropped
+        {"1024_3_A_B_20240305140709.mp4", "Playback recording", "2024-03-05 14:07:09"},   // "_" in the channel name
+        {"1024_3_Gate_20240305140709_001.mp4", "Playback recording", ""},                 // numbered: no time
+        {"1024_3_Gate_20241305140709.mp4", "Playback recording", ""},                     // month 13
+        {"1024_3_Gate_+0240305140709.mp4", "Playback recording", ""},
+        {"plain.png", "Unknown", ""},                                              // no second part
+        {"1_2", "Playback capture", ""},                                                // no suffix
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = makeFile(folder, QString::fromUtf8(c.name));
-        const QString expected = QStringLiteral("Type:") + c.kind + QStringLiteral("\nTime:") + c.time +
-                                 QStringLiteral("\nPath:") + QFileInfo(folder).absoluteFilePath() + '\n' +
-                                 LoadStringFromID(794) + c.name + QStringLiteral("\nSharding:false");
+        const QString expected = QStringLiteral("Type: ") + c.kind + QStringLiteral("\nTime: ") + c.time +
+                                 QStringLiteral("\nFolder: ") + QFileInfo(folder).absoluteFilePath() +
+                                 QStringLiteral("\nFile name: ") + c.name;
         EXPECT_EQ(FileSearch::getFileInfo(path), expected);
     }
     EXPECT_TRUE(FileSearch::getFileInfo(folder + QStringLiteral("/missing_0_x_20240305140709.png")).isNull());
+    UnInitXmlLanguage();
 }
 
 TEST_F(FileNaming, PlayerCapturesKeepTheSourcesPartsAndAddTheirTime)

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.close();
     const QString info = FileSearch::getFileInfo(path);
     const QStringList lines = info.split(QLatin1Char('\n'));
-    if (lines.size() < 5 || !info.startsWith(QLatin1String("Type:")) || lines.last() != QLatin1String("Sharding:false")) {
+    if (lines.size() < 4 || !info.endsWith(fileName)) {
         Fail("a description without its lines", fileName);
     }
     const QString timeText = (data[0] & 2) ? QStringLiteral("2024-03-05 14:10:00") : name.left(19);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "XmlLanguage.h"
 #include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
 #include "TreeTestSupport.h"
@@ -128,6 +129,8 @@ TEST(TreeModelContract, UpdateInfoRefreshesEveryRowOfTheSubtree)
 
 TEST(TreeModelContract, GroupToolTipNamesItsDevice)
 {
+    // Read in the English texts, as the operator reads it.
+    InitXmlLanguage(QStringLiteral(VN_ENGLISH_TABLE));
     DeviceList devices;
     DeviceIteminfo* dev = devices.add(40, "door", 0, 5);
     CheckedTree tree;
@@ -137,6 +140,8 @@ TEST(TreeModelContract, GroupToolTipNamesItsDevice)
     EXPECT_TRUE(tip.startsWith("b\n")) << tip.toStdString();
     EXPECT_TRUE(tip.endsWith(dev->getDevLoginStatus())) << tip.toStdString();
     EXPECT_EQ(tip.count('\n'), 2);
+    EXPECT_EQ(tip.section('\n', 1, 1), QStringLiteral("Login type: Address login")) << "a label, a colon and the type";
+    UnInitXmlLanguage();
 }
 
 TEST(TreeModelContract, DeviceViewHoldsEachDeviceOnceWithItsChannels)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonObject>
 #include <QLayout>
@@ -19,7 +21,10 @@
 
 #include <zbar.h>
 
+#include "DeviceIteminfo.h"
+#include "PlainText.h"
 #include "QBarcode.h"
+#include "VnTreeView.h"
 #include "VNEquipmentDelegate.h"
 #include "VNEquipmentHeadView.h"
 #include "VNEquipmentModel.h"
@@ -420,3 +425,89 @@ TEST(TableItemDrag, OnlyAPayloadNamingALiveChannelAsksForAMove)
     EXPECT_EQ(tree->objectPointFromIndex(asked.first().at(1).toModelIndex()), tree->getGroupByGrpID(3));
 }
 }  // namespace
+
+namespace {
+
+// The delegate's cell look, as the view asks for it before painting.
+class CellLook : public VNEquipmentDelegate
+{
+public:
+    using VNEquipmentDelegate::initStyleOption;
+};
+
+// The tool tip the view shows over a point of its viewport.
+QString toolTipAt(QAbstractItemView& view, QPoint at)
+{
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    return QToolTip::text();
+}
+
+const QString kLongName = QStringLiteral("Gate <b>east</b> ") + QString(150, QLatin1Char('x')) + QStringLiteral(" end");
+
+}  // namespace
+
+// Texts of a device too wide for their cells keep their start and end, and the whole text,
+// as written, is the cell's tool tip.
+TEST(LongTexts, TheDeviceTableShortensThemInTheMiddleWithTheWholeTextAsToolTip)
+{
+    VNEquipmentModel model;
+    auto* dev = new DeviceIteminfo(false, nullptr);
+    dev->ID = 7;
+    dev->Name = kLongName;
+    dev->Address = QStringLiteral("127.0.0.1:16000");
+    dev->AgreementType = QStringLiteral("Private Protocol");
+    model.m_devList.append(dev);
+    model.m_showDevList.append(dev);
+    QTableView view;
+    CellLook delegate;
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.horizontalHeader()->setDefaultSectionSize(60);
+    view.resize(900, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const struct {
+        int column;
+        QString text;
+    } cases[] = {{VNEquipmentModel::kColName, kLongName},
+                 {VNEquipmentModel::kColAddress, dev->Address},
+                 {VNEquipmentModel::kColProtocol, dev->AgreementType}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QModelIndex index = model.index(0, c.column);
+        QStyleOptionViewItem look;
+        look.initFrom(view.viewport());
+        look.features |= QStyleOptionViewItem::WrapText;  // as a table that wraps words asks
+        delegate.initStyleOption(&look, index);
+        EXPECT_EQ(look.textElideMode, Qt::ElideMiddle);
+        EXPECT_FALSE(look.features & QStyleOptionViewItem::WrapText) << "one line, not its first word";
+        EXPECT_GT(look.fontMetrics.horizontalAdvance(c.text), view.visualRect(index).width()) << "too wide for its cell";
+        EXPECT_EQ(toolTipAt(view, view.visualRect(index).center()), PlainText::toolTip(c.text));
+    }
+    EXPECT_FALSE(model.index(0, VNEquipmentModel::kColNumber).data(Qt::ToolTipRole).isValid()) << "a number is never cut";
+    qDeleteAll(model.m_devList);
+}
+
+// In a tree of the pages' 210 pixels a long name is not wider than the tree (where its end
+// would be cut off) but shortened in the middle, and its row's tool tip holds it whole.
+TEST(LongTexts, TheDeviceTreeShortensThemInTheMiddleWithinItsWidth)
+{
+    treetest::CheckedTree tree;
+    const QByteArray name = kLongName.toUtf8();
+    tree.load({{1, 0, "Top"}, {5, 1, name.constData()}}, {});
+    VnTreeView view;
+    view.setModel(tree.model.get());
+    view.setHeaderHidden(true);
+    view.resize(210, 300);
+    view.expandAll();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex row = tree->index(0, 0, tree->index(0, 0));
+    ASSERT_EQ(row.data().toString(), kLongName);
+    const QRect rect = view.visualRect(row);
+    EXPECT_LE(rect.right(), view.viewport()->width()) << "the name's column ends inside the tree";
+    EXPECT_EQ(view.textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(toolTipAt(view, rect.center()), PlainText::toolTip(kLongName));
+}

@@ -139,7 +139,7 @@ TEST(ScheduleFrame, DayNamesAndTheBoardsPlace)
     vnScheduleFrame frame;
     frame.resize(511, 171);
     frame.show();
-    EXPECT_EQ(frame.dayNames(), (QStringList{"Sun.", "Mon.", "Tue.", "Wed.", "Thu", "Fri.", "Sat."}));
+    EXPECT_EQ(frame.dayNames(), (QStringList{"Sun.", "Mon.", "Tue.", "Wed.", "Thu.", "Fri.", "Sat."}));
     EXPECT_EQ(frame.board()->geometry(), QRect(30, 30, 481, 141));
     QSignalSpy spy(&frame, &vnScheduleFrame::ChangeScheduleReq);
     boardevents::drag(frame.board(), {55, 45}, {55, 45});

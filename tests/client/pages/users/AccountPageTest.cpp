@@ -108,14 +108,14 @@ TEST_F(AccountPageTest, ThePictureOnlyButtonsSayWhatTheyDo)
     const struct {
         QPushButton* button;
         int textId;
-    } cases[] = {{page->m_pBtnAdd, 942}, {page->m_pBtnDel, 939}};
+    } cases[] = {{page->m_pBtnAdd, 942}, {page->m_pBtnDel, 1841}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->toolTip(), LoadStringFromID(c.textId));
         QAccessibleInterface* bus = QAccessible::queryAccessibleInterface(c.button);
         ASSERT_NE(bus, nullptr);
         EXPECT_EQ(bus->text(QAccessible::Name), LoadStringFromID(c.textId));
     }
-    EXPECT_NE(LoadStringFromID(942), LoadStringFromID(939));
+    EXPECT_NE(LoadStringFromID(942), LoadStringFromID(1841));
 }
 
 TEST_F(AccountPageTest, RowButtonsReactToLeftReleasesOverLiveButtonsOnly)

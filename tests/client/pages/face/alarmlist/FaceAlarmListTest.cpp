@@ -3,16 +3,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
 #include "DeviceIteminfo.h"
+#include "ElidedLabel.h"
 #include "FaceOperateObj.h"
 #include "FaceWidgetsSupport.h"
 #include "Model_ServiceLocator.h"
@@ -139,6 +142,49 @@ TEST_F(AlarmListTest, CardsShowMatchedUnmatchedAndObjectAlarms)
     PreViewFaceListItem vehicle(&object);
     EXPECT_EQ(vehicle.m_pLabCh->text(), "CH1");
     EXPECT_EQ(vehicle.m_pLabTime->text(), "1970-01-01 00:00:00");
+}
+
+// A person's name and a group's name longer than the card: the name is shortened in the
+// middle, the group at its end (it keeps its start), each shown whole in its tool tip; short
+// names show whole, without a tool tip.
+TEST_F(AlarmListTest, LongNamesAreShortenedWithTheWholeNameAsToolTip)
+{
+    const QString longName = QStringLiteral("Anna ") + QString(193, QLatin1Char('m')) + QStringLiteral(" Zed");
+    const QString longGroup = QStringLiteral("Visitors ") + QString(90, QLatin1Char('g')) + QStringLiteral(" end");
+    ASSERT_EQ(longName.size(), 202);
+    dev->m_faceGroups.insert(1, QJsonObject{{"Id", 1}, {"Name", longGroup}});
+    QJsonObject record = FaceRecord(Uid(1), true, 42);
+    record.insert("Name", longName);
+    PreViewFaceListItem card(&record);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    const auto* name = qobject_cast<ElidedLabel*>(card.m_pLabFaceName);
+    const auto* group = qobject_cast<ElidedLabel*>(card.m_pLabGroupValue);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(group, nullptr);
+    const auto toolTipOf = [](QLabel* label) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(card.m_pLabFaceName->text(), longName) << "the label keeps the whole name";
+    EXPECT_TRUE(name->isElided());
+    EXPECT_LE(card.m_pLabFaceName->geometry().right(), card.width()) << "the name ends inside the card";
+    EXPECT_TRUE(name->shownText().startsWith(QStringLiteral("Anna "))) << name->shownText().toStdString();
+    EXPECT_TRUE(name->shownText().endsWith(QStringLiteral(" Zed"))) << name->shownText().toStdString();
+    EXPECT_EQ(toolTipOf(card.m_pLabFaceName), longName);
+    EXPECT_TRUE(group->isElided());
+    EXPECT_TRUE(group->shownText().startsWith(QStringLiteral("Visitors "))) << group->shownText().toStdString();
+    EXPECT_EQ(toolTipOf(card.m_pLabGroupValue), longGroup);
+
+    QJsonObject shortRecord = FaceRecord(Uid(2), true, 43);
+    dev->m_faceGroups.insert(1, QJsonObject{{"Id", 1}, {"Name", "Staff"}});
+    PreViewFaceListItem shortCard(&shortRecord);
+    shortCard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shortCard));
+    EXPECT_EQ(qobject_cast<ElidedLabel*>(shortCard.m_pLabFaceName)->shownText(), QStringLiteral("Bob"));
+    EXPECT_EQ(toolTipOf(shortCard.m_pLabFaceName), QString());
 }
 
 TEST_F(AlarmListTest, KeepsTheNewest200CardsOnTop)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
@@ -106,6 +108,12 @@ private:
     int m_haltedBar = -1;
 };
 
+// The notice of a backup that ended well, naming its file.
+QString backedUpTo(const QString& path)
+{
+    return QStringLiteral("The face database was backed up to %1.").arg(path);
+}
+
 // Clicks the left (import) or right (backup) button of the device's row; returns once the
 // dialog it opens has closed.
 void clickTransferButton(const Form& form, const QString& device, int button)
@@ -121,7 +129,7 @@ void clickTransferButton(const Form& form, const QString& device, int button)
 }
 
 // A's database backed up from its row's backup button: OpType 0, then three chunks, the
-// saved file holds A's database, toast 1308. That file imported into B from B's import
+// saved file holds A's database, and the toast names it. That file imported into B from B's import
 // button: OpType 2 with its size and MD5, the chunks at B's positions, OpType 4; B's database
 // is the file, toast 1309.
 TEST(FaceDbBackupClient, BacksUpAAndImportsTheFileIntoB)
@@ -145,7 +153,7 @@ TEST(FaceDbBackupClient, BacksUpAAndImportsTheFileIntoB)
             EXPECT_TRUE(hands.dialogShown());
             EXPECT_TRUE(hands.chooserShown());
         }
-        EXPECT_TRUE(toastShows(LoadStringFromID(1308))) << "last toast: " << lastToast().toStdString();
+        EXPECT_TRUE(toastShows(backedUpTo(path))) << "last toast: " << lastToast().toStdString();
         shot(page, "facedb-12-backup-done");
         EXPECT_EQ(maintainLog(receivedSince(run.sim(), fromA)),
                   (QStringList{"0", "1:0+2048000", "1:2048000+2048000", "1:4096000+904000"}));
@@ -178,7 +186,7 @@ TEST(FaceDbBackupClient, BacksUpAAndImportsTheFileIntoB)
 
 // A device that refuses its second chunk once ("Result" [3]) and writes its MD5 in lower
 // case: the backup halts with the pause/resume button showing play; one press asks for that
-// position once more, the file is still exact and the backup succeeds (toast 1308).
+// position once more, the file is still exact and the backup succeeds, naming the file.
 TEST(FaceDbBackupClient, RefusedChunkIsAskedForOnceMoreOnResumeAndLowerCaseMd5Succeeds)
 {
     QTemporaryDir dir;
@@ -204,13 +212,58 @@ TEST(FaceDbBackupClient, RefusedChunkIsAskedForOnceMoreOnResumeAndLowerCaseMd5Su
             EXPECT_GE(hands.haltedBar(), 0);
             EXPECT_LT(hands.haltedBar(), 100);
         }
-        EXPECT_TRUE(toastShows(LoadStringFromID(1308))) << "last toast: " << lastToast().toStdString();
+        EXPECT_TRUE(toastShows(backedUpTo(path))) << "last toast: " << lastToast().toStdString();
         shot(page, "facedb-16-refused-chunk-done");
         EXPECT_EQ(maintainLog(receivedSince(run.sim(), fromA)),
                   (QStringList{"0", "1:0+2048000", "1:2048000+2048000", "1:2048000+2048000", "1:4096000+904000"}));
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), bytesOf(run.sim().Faces().Database()));
+    });
+}
+
+// A device whose face database is empty announces size 0: the backup fails with a notice
+// that says so, and no file is left where the operator chose to save it; the dialog stays
+// open until it is closed.
+TEST(FaceDbBackupClient, AnEmptyDatabaseFailsWithANoticeAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("empty.db"));
+    liveclient::Options options;
+    options.facePlan = [](devsim::CSimFaceAnalytics& faces) {
+        planA(faces);
+        faces.SetDatabase(0, kDatabaseSeed);
+    };
+    runWithPage(options, [&](liveclient::Run& run, QPointer<QWidget>& page, Form& form) {
+        DeviceIteminfo* a = deviceOf(run.sim());
+        click(form.get<QWidget>("m_pBtnDataPage"));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return databaseRow(form, a->Name) >= 0; }, kWaitMs));
+        markToast();
+        // Once the notice shows, the operator closes the dialog, which a failure leaves open.
+        QString shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (lastToast() == QStringLiteral("marker toast")) return;
+            shown = lastToast();
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* frame = qobject_cast<QDialog*>(top);
+                if (frame != nullptr && frame->isVisible() && frame->findChild<VNFaceConfigBackupDataBaseDialog*>()) {
+                    shot(frame, "facedb-17-empty-database");
+                    frame->reject();
+                }
+            }
+        });
+        closer.start(20);
+        {
+            TransferHands hands(path, "facedb-17-empty-database-dialog");
+            clickTransferButton(form, a->Name, VNFaceConfigDataBaseDelegate::kRightButton);
+            EXPECT_TRUE(hands.chooserShown());
+        }
+        closer.stop();
+        EXPECT_EQ(shown, QStringLiteral("The device sent no face database; no file was saved."));
+        EXPECT_FALSE(QFile::exists(path));
+        shot(page, "facedb-18-empty-database-closed");
     });
 }
 

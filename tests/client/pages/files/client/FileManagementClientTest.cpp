@@ -455,9 +455,9 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             // The tool tip describes the file.
             const QString firstTip = videos.toolTip(0);
             EXPECT_EQ(firstTip.split(QLatin1Char('\n')),
-                      (QStringList{QStringLiteral("Type:Playback Record"), QStringLiteral("Time:2024-07-10 08:00:00"),
-                                   QStringLiteral("Path:") + QFileInfo(recording(kListedRecordings[0])).absolutePath(),
-                                   LoadStringFromID(kFileNameLine) + expected[0], QStringLiteral("Sharding:false")}));
+                      (QStringList{QStringLiteral("Type: Playback recording"), QStringLiteral("Time: 2024-07-10 08:00:00"),
+                                   QStringLiteral("Folder: ") + QFileInfo(recording(kListedRecordings[0])).absolutePath(),
+                                   LoadStringFromID(kFileNameLine) + expected[0]}));
 
             // Step 4: deleted channels: channel 1's recordings, the tree out of use; a window
             // with nothing tells so.

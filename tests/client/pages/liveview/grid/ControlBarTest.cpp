@@ -127,7 +127,7 @@ TEST_F(ControlBarTest, ABarBuiltWhenThePointerFirstComesShowsTheCellsSessionAsIt
         QString tip;
     } tips[] = {{mng->m_pSnapBtn, LoadStringFromID(30)},     {mng->m_pRecordBtn, LoadStringFromID(207)},
                 {mng->m_pTalkBtn, LoadStringFromID(280)},    {mng->m_pZoomBtn, LoadStringFromID(318)},
-                {mng->m_pFisheyeBtn, LoadStringFromID(88)},  {mng->m_pPlaybackBtn, QStringLiteral("playback")}};
+                {mng->m_pFisheyeBtn, LoadStringFromID(88)},  {mng->m_pPlaybackBtn, QStringLiteral("Playback")}};
     for (const auto& t : tips) {
         EXPECT_EQ(t.button->toolTip(), t.tip);
         EXPECT_EQ(t.button->parentWidget(), bar());

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -250,6 +251,59 @@ TEST(LogPageDeviceClient, WithoutALastPartTheWaitEndsAndASecondSearchStopsTheFir
             EXPECT_EQ(page->m_pLogsModel->getLogForIndex(0)->DetailText, LoadStringFromID(357 + 50));
         },
         deviceLogOptions(true));
+}
+
+// The simulator as the README's try-it starts it (a recorder of IP channels, nothing said of
+// its log): the Device Logs tab, opened from the home page's tile, lists it, and a search of
+// today finds the power-on entry of its own log.
+TEST(LogPageDeviceClient, TheTryItSimulatorIsListedAndItsOwnLogIsFound)
+{
+    liveclient::Options options;
+    options.kind = devsim::SimDeviceKind::Nvr;
+    options.analog = 0;
+    runClient(
+        [](Live&) {
+            auto* page = liveclient::openPageFromHome<VNLogPage>("m_pBtnLocalLog");
+            ASSERT_NE(page, nullptr);
+            QTabBar* bar = page->m_pTabWidget->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(kDeviceTab).center());
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return page->m_pListDev->count() == 1; }, 5000));
+            EXPECT_EQ(page->m_pListDev->item(0)->text(), device()->Name);
+            EXPECT_FALSE(page->m_pLabNoDevice->isVisible());
+            shot(page, "log-device-tab-try-it");
+            page->m_pListDev->setCurrentRow(0);
+            const QDate today = QDate::currentDate();
+            page->m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
+            page->m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+            search(page);
+            const std::vector<std::string> found = rows(page);
+            ASSERT_EQ(found.size(), 1u);
+            const QStringList row = QString::fromStdString(found[0]).split('|');
+            EXPECT_EQ(row.value(0), LoadStringFromID(474));
+            EXPECT_EQ(row.value(3), LoadStringFromID(357)) << "power on";
+            EXPECT_TRUE(row.value(2).startsWith(today.toString(QStringLiteral("yyyy-MM-dd")))) << found[0];
+        },
+        options);
+}
+
+// A device whose login says it keeps no log is not listed, and the tab says that no device
+// answers log searches instead of showing an empty list.
+TEST(LogPageDeviceClient, WithoutADeviceThatKeepsALogTheTabSaysSo)
+{
+    liveclient::Options options;
+    options.deviceLog = false;
+    runClient(
+        [](Live&) {
+            auto* page = liveclient::openPageFromHome<VNLogPage>("m_pBtnLocalLog");
+            ASSERT_NE(page, nullptr);
+            QTabBar* bar = page->m_pTabWidget->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(kDeviceTab).center());
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return page->m_pLabNoDevice->isVisible(); }, 5000));
+            EXPECT_EQ(page->m_pLabNoDevice->text(), LoadStringFromID(VNLogPage::kTextNoLogDevice));
+            EXPECT_EQ(page->m_pListDev->count(), 0);
+            shot(page, "log-device-tab-none");
+        },
+        options);
 }
 
 }  // namespace log_device_client

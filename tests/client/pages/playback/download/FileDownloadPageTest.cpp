@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <QTableView>
+
+#include <QHeaderView>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -148,6 +154,7 @@ TEST_F(FileDownload, CheckedFilesDownloadOneAfterAnotherInCheckingOrder)
         EXPECT_EQ(state(row), Model::kStateFinished);
         EXPECT_EQ(cell(dialog.get(), row, 4, Qt::DisplayRole).toString(), LoadStringFromID(838));
         EXPECT_EQ(cell(dialog.get(), row, 5, Model::kPathRole).toString(), name);
+        EXPECT_EQ(cell(dialog.get(), row, 5, Qt::ToolTipRole).toString(), name) << "the whole path";
         ASSERT_EQ(downloads.stops.size(), k + 1);
         EXPECT_EQ(downloads.stops[k], downloads.handles[k]);
         EXPECT_EQ(dialog->isRunning(), k < 2);
@@ -420,6 +427,25 @@ TEST_F(FileDownload, SizesAndTheHeaderBox)
     EXPECT_EQ(dialog->selectSizeLabel()->text(), QStringLiteral("0.00M"));
     dialog->headerCheckBox()->click();
     EXPECT_EQ(dialog->headerCheckBox()->checkState(), Qt::Checked) << "the partial state is passed over";
+}
+
+// At the dialog's smallest size the path column, which shows where each finished download
+// went, is wide enough for its heading and the start and end of a path, inside the table.
+TEST_F(FileDownload, ThePathColumnHasRoomAtTheSmallestSize)
+{
+    auto dialog = open();
+    dialog->resize(dialog->minimumSize());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* table = dialog->findChild<QTableView*>(QStringLiteral("tableWiew"));
+    ASSERT_NE(table, nullptr);
+    QHeaderView* header = table->horizontalHeader();
+    const int path = Model::kColumnPath;
+    // The last column takes what the others leave once the header has followed the new size.
+    const auto pathEnd = [&] { return header->sectionViewportPosition(path) + header->sectionSize(path); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pathEnd() <= table->viewport()->width(); }, 5000))
+        << pathEnd() << " past " << table->viewport()->width();
+    EXPECT_GE(header->sectionSize(path), 100);
 }
 
 TEST_F(FileDownload, AChosenFolderTakesTheDownloads)
