@@ -355,11 +355,12 @@ TEST_F(OsdTabTest, SyncRenamesTheChannelInTheClientOnlyWithAName)
 
     form.ui.lineEdit_name->setText(QStringLiteral("loading bay"));
     tab->syncName();
-    EXPECT_EQ(ch->itemName(), QStringLiteral("loading bay"));
     ASSERT_EQ(messages.count(), 1);
-    // Stored or not, the tree item keeps the name; the field shows it once it is stored.
+    // The tree item and the field take the name once it is stored; a refused store leaves
+    // the tree with the stored name.
     const bool stored = messages.at(0).at(0).toString() == Text(145);
     EXPECT_TRUE(stored || messages.at(0).at(0).toString() == Text(141));
+    EXPECT_EQ(ch->itemName(), stored ? QStringLiteral("loading bay") : before);
     EXPECT_EQ(form.ui.lineEdit_LocalName->text() == QStringLiteral("loading bay"), stored);
     EXPECT_TRUE(log.paramSets.empty());
 }
