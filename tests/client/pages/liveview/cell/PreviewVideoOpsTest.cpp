@@ -13,6 +13,7 @@
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PreviewFileSaving.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "QDevDataEvent.h"
@@ -312,7 +313,7 @@ TEST_F(PreviewVideoOpsTest, CoverPictureNames)
         {"name", "name.png"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PreviewVideo::recordPictureName(QString::fromUtf8(c.file)), QString::fromUtf8(c.picture)) << c.file;
+        EXPECT_EQ(PreviewFileSaving::recordPictureName(QString::fromUtf8(c.file)), QString::fromUtf8(c.picture)) << c.file;
     }
 }
 
