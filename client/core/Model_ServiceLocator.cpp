@@ -350,7 +350,8 @@ QString Model_ServiceLocator::getChName(vnChannelData* channel)
     if (number < analogCount) {
         return QStringLiteral("%1%2").arg(s_channelNameSource->text(kAnalogChannelTextId), QString::number(number + 1));
     }
-    return QStringLiteral("%1%2").arg(s_channelNameSource->text(kIpChannelTextId), QString::number(number - analogCount + 1));
+    return QStringLiteral("%1%2").arg(s_channelNameSource->text(kIpChannelTextId),
+                                      QString::number(number - analogCount + 1));
 }
 
 void Model_ServiceLocator::loadTreeIcons(const std::function<QString(const QString&)>& pathOf)

@@ -39,8 +39,8 @@ QString FileNameFit::fit(const QString& head, const QString& name, const QString
 {
     const int fixed = bytes(head) + bytes(tail);
     if (fixed + bytes(name) <= maxBytes) return head + name + tail;
-    const QString mark = QLatin1Char('~') +
-                         QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    const QString mark = QLatin1Char('~') + QString::fromLatin1(hash);
     const int room = maxBytes - fixed - kMarkBytes;
     int used = 0;
     int end = 0;

@@ -198,7 +198,8 @@ void widget_device_table::addDeviceItem(DeviceIteminfo* device)
         auto* ch = new vnChannelData(nullptr);
         const bool analog = qint64(i) - 1 < device->AnalogNum;
         const QString label = analog ? QStringLiteral("%1%2").arg(LoadStringFromID(1161), QString::number(i))
-                                     : QStringLiteral("%1%2").arg(LoadStringFromID(1162), QString::number(qint64(i) - device->AnalogNum));
+                                     : QStringLiteral("%1%2").arg(LoadStringFromID(1162),
+                                                                  QString::number(qint64(i) - device->AnalogNum));
         ch->setTreeItemName(QStringLiteral("%1_%2").arg(label, device->Name));
         ch->m_nChannelNo = i - 1;
         ch->m_nSortKey = i - 1;

@@ -30,7 +30,8 @@ void PreviewFileSaving::sayFailed(bool record, int textId, const QString& file)
     // The player says only that it failed; a trial write of the same name finds the cause.
     const QString cause = FileSearch::fileProblem(file);
     const int causeTextId = record ? kTextRecordFailedBecause : kTextCaptureFailedBecause;
-    *Msg() << ToastKind::Failure << (cause.isEmpty() ? LoadStringFromID(textId) : LoadStringFromID(causeTextId).arg(cause));
+    *Msg() << ToastKind::Failure
+           << (cause.isEmpty() ? LoadStringFromID(textId) : LoadStringFromID(causeTextId).arg(cause));
 }
 
 bool PreviewFileSaving::capture(devBase* dev, void* session, vnChannelData* channel)
