@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "LiveBenchSupport.h"
+#include "PreviewFileSaving.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "ProcessCpu.h"
@@ -95,7 +96,7 @@ void cellCpuPerPicture(benchmark::State& state, bool recording)
         stopCell();
         if (recording) {
             QFile::remove(file);
-            QFile::remove(PreviewVideo::recordPictureName(file));
+            QFile::remove(PreviewFileSaving::recordPictureName(file));
         }
     }
     state.SetLabel("CPU ms per picture shown; goal: ratio <= 1.10, pictures equal");

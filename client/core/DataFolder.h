@@ -15,4 +15,9 @@ public:
     static int make(const QString& folder);
     // The same without making anything: ENOENT when folder or a parent is merely missing.
     static int check(const QString& folder);
+    // Why a new file could not be written at path, found by trying: 0 when a file of that name
+    // can be made there and take a few kilobytes (the trial file is removed again); else the
+    // errno of the step that failed (ENAMETOOLONG, EACCES, ENOSPC, ...). When a file already
+    // stands at path, the trial is made beside it under a name of its own.
+    static int tryFile(const QString& path);
 };

@@ -348,9 +348,10 @@ QString Model_ServiceLocator::getChName(vnChannelData* channel)
         return QString();
     }
     if (number < analogCount) {
-        return QStringLiteral("%1%2").arg(s_channelNameSource->text(kAnalogChannelTextId)).arg(number + 1);
+        return QStringLiteral("%1%2").arg(s_channelNameSource->text(kAnalogChannelTextId), QString::number(number + 1));
     }
-    return QStringLiteral("%1%2").arg(s_channelNameSource->text(kIpChannelTextId)).arg(number - analogCount + 1);
+    return QStringLiteral("%1%2").arg(s_channelNameSource->text(kIpChannelTextId),
+                                      QString::number(number - analogCount + 1));
 }
 
 void Model_ServiceLocator::loadTreeIcons(const std::function<QString(const QString&)>& pathOf)

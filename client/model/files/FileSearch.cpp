@@ -19,6 +19,7 @@
 #include "DataFolder.h"
 
 #include "DeviceIteminfo.h"
+#include "FileNameFit.h"
 #include "PictureSuffixes.h"
 #include "Widget_Popup.h"
 #include "Model_MsgHelper.h"
@@ -74,12 +75,21 @@ QString withSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// Characters that no file name may hold on one platform or another.
+// Characters that no file name may hold on one platform or another, control characters (a
+// NUL would end the name early) and halves of characters become "_".
 QString safeFileName(QString name)
 {
     for (const QChar c : {QLatin1Char('/'), QLatin1Char(':'), QLatin1Char('\\'), QLatin1Char('*'), QLatin1Char('<'),
                           QLatin1Char('>'), QLatin1Char('|'), QLatin1Char('"'), QLatin1Char('\n')}) {
         name.replace(c, QLatin1Char('_'));
+    }
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()) {
+            name[i] = QLatin1Char('_');
+        }
     }
     return name;
 }
@@ -114,7 +124,13 @@ QString FileSearch::existingFolderRefusal(const QString& folder)
     return error == 0 || error == ENOENT ? QString() : folderProblemText(kFolderRefusedTextId, folder, error);
 }
 
-QString FileSearch::folderRefusal(FileSearch::FileType type)
+QString FileSearch::fileProblem(const QString& path)
+{
+    const int error = DataFolder::tryFile(path);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString FileSearch::folderRefusal(FileSearch::FileType type, const QDateTime& time)
 {
     VNAppSettings* config = settings();
     if (config == nullptr) return QString();
@@ -124,7 +140,11 @@ QString FileSearch::folderRefusal(FileSearch::FileType type)
         if (!downloads.isEmpty() && downloads != root) return folderRefusal(downloads);
     }
     for (const Kind& kind : kKinds) {
-        if (kind.type == type) return folderRefusal(root + QLatin1Char('/') + QLatin1String(kind.folder));
+        if (kind.type != type) continue;
+        const QString folder = root + QLatin1Char('/') + QLatin1String(kind.folder);
+        const QString refusal = folderRefusal(folder);
+        if (!refusal.isEmpty() || !time.isValid()) return refusal;
+        return folderRefusal(withSlash(folder) + time.toString(QStringLiteral("yyyyMMdd")));
     }
     return folderRefusal(root);
 }
@@ -164,10 +184,11 @@ QString FileSearch::generateFileName(const QDateTime& time, vnChannelData* chann
     int kindIndex = 0;
     const QString folder = generateFilePath(time, type, kindIndex);
     if (folder.isEmpty()) return QString();
-    const QString name = QString::number(channel->m_nID) + QLatin1Char('_') + QString::number(kindIndex) +
-                         QLatin1Char('_') + channel->itemName() +
-                         (unique ? createGeneralFileName(time) : createFileName(time));
-    return withSlash(folder) + safeFileName(name);
+    const QString head = QString::number(channel->m_nID) + QLatin1Char('_') + QString::number(kindIndex) +
+                         QLatin1Char('_');
+    const QString tail = unique ? createGeneralFileName(time) : createFileName(time);
+    return withSlash(folder) + FileNameFit::fit(head, safeFileName(channel->itemName()), tail,
+                                                FileNameFit::kMaxBytes - FileNameFit::kSuffixRoom);
 }
 
 QString FileSearch::createFileName(const QDateTime& time)
@@ -327,15 +348,25 @@ QString FileSearch::getLocalCaptureFileName(const QString& source, const QString
     const QStringList parts = nameParts(info.fileName());
     int count = parts.size();
     if (parts.last().contains(QLatin1Char('-'))) --count;
-    QString prefix;
+    // The ids lead, the source's time (when it has one) and the capture's time close the name;
+    // what lies between is the channel's name, the one part that may be cut.
+    const int named = count > 3 && nameTime(parts[count - 1]).isValid() ? count - 1 : count;
+    QString head;
+    QStringList name;
+    QString tail;
     for (int i = 0; i < count; ++i) {
-        prefix += (i == 1 ? QString::number(fileType) : parts[i]) + QLatin1Char('_');
+        const QString part = i == 1 ? QString::number(fileType) : parts[i];
+        if (i < 2) head += part + QLatin1Char('_');
+        else if (i < named) name << part;
+        else tail += part + QLatin1Char('_');
     }
     const QDateTime time = captureTime(timeText);
     int kindIndex = 0;
     const QString folder = generateFilePath(time, LocalCapture, kindIndex);
     if (folder.isEmpty()) return QString();
-    return withSlash(folder) + prefix + time.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".png");
+    tail += time.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".png");
+    if (!name.isEmpty()) tail.prepend(QLatin1Char('_'));
+    return withSlash(folder) + FileNameFit::fit(head, name.join(QLatin1Char('_')), tail);
 }
 
 QString FileSearch::getFileInfo(const QString& path)

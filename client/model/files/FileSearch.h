@@ -16,6 +16,8 @@ class vnChannelData;
 
 // Where the client stores its own captures and record files and under which name:
 // root/kind folder/yyyyMMdd/<channel id>_<kind index>_<channel name>_<yyyyMMddhhmmss>.<suffix>.
+// A channel name too long for the 255 bytes of a file name is cut (FileNameFit); ids, time
+// and suffix stay whole.
 // The root is the capture or the record folder of the settings, or for downloads the folder
 // the download dialog remembered. Never instantiated: everything is static and class-wide.
 // The naming may run on any thread; the uniqueness number and its second are each updated
@@ -50,7 +52,8 @@ public:
     // Why a new file of the kind cannot be saved, made ready now when it can: its kind
     // folder cannot be made or written (the text names the folder and the reason); empty
     // when it can be saved. For downloads into a folder the operator chose, that folder.
-    static QString folderRefusal(FileSearch::FileType type);
+    // With a valid time, the day folder of a file of that time is made and judged too.
+    static QString folderRefusal(FileSearch::FileType type, const QDateTime& time = QDateTime());
     // The same for files saved straight into folder.
     static QString folderRefusal(const QString& folder);
     // Why files cannot be saved into folder, without making it: empty when it can be, and
@@ -58,6 +61,10 @@ public:
     static QString existingFolderRefusal(const QString& folder);
     // The text naming folder and the reason of an errno.
     static QString folderProblemText(int textId, const QString& folder, int error);
+    // Why a file could not be written at path, found by trying (DataFolder::tryFile): the
+    // system's words for it ("File name too long", "No space left on device", ...), empty
+    // when a file can be written there now.
+    static QString fileProblem(const QString& path);
 
     // The day folder for a new file of the kind at time, created with its parents when
     // missing; empty when it cannot be created. kindIndex receives the kind's index; for a

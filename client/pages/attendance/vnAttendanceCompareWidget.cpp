@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 
+#include "PlainText.h"
 #include "VNFlowlayout.h"
 #include "vnAttendanceFaceImageWidget.h"
 
@@ -39,7 +40,7 @@ void vnAttendanceCompareWidget::AddPicWidget(QList<QJsonObject> records)
         // The person's name, whole in the tool tip where the tile cuts it.
         const QString name = record.value(attendanceGrid::kKeyName).toString();
         tile->setTitleText(name.isEmpty() ? QString::number(number + 1) : name);
-        tile->setToolTip(name);
+        tile->setToolTip(PlainText::toolTip(name));
         ++number;
         m_pLayout->addWidget(tile);
         m_tiles.insert(tile, record);

@@ -361,5 +361,5 @@ void Widget_Config_File::playmotionsound()
 
 void Widget_Config_File::Languageboxtip(const QString& /*text*/)
 {
-    m_ui->languagecomboBox->setToolTip(m_ui->languagecomboBox->currentText());
+    m_ui->languagecomboBox->setToolTip(PlainText::toolTip(m_ui->languagecomboBox->currentText()));
 }

@@ -3,6 +3,7 @@
 #include "ui_Widget_Config_General.h"
 
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "VNAppSettings.h"
 #include "VNUser.h"
 #include "XmlLanguage.h"
@@ -247,10 +248,10 @@ int Widget_Config_General::GpuNumSave() const
 
 void Widget_Config_General::Languageboxtip(const QString& /*text*/)
 {
-    m_ui->languagecomboBox->setToolTip(m_ui->languagecomboBox->currentText());
+    m_ui->languagecomboBox->setToolTip(PlainText::toolTip(m_ui->languagecomboBox->currentText()));
 }
 
 void Widget_Config_General::LogKTimeboxtip(const QString& /*text*/)
 {
-    m_ui->logKTimecomboBox->setToolTip(m_ui->logKTimecomboBox->currentText());
+    m_ui->logKTimecomboBox->setToolTip(PlainText::toolTip(m_ui->logKTimecomboBox->currentText()));
 }

@@ -197,8 +197,9 @@ void widget_device_table::addDeviceItem(DeviceIteminfo* device)
     for (quint32 i = 1; i <= device->ChannelNum; ++i) {
         auto* ch = new vnChannelData(nullptr);
         const bool analog = qint64(i) - 1 < device->AnalogNum;
-        const QString label = analog ? QStringLiteral("%1%2").arg(LoadStringFromID(1161)).arg(i)
-                                     : QStringLiteral("%1%2").arg(LoadStringFromID(1162)).arg(qint64(i) - device->AnalogNum);
+        const QString label = analog ? QStringLiteral("%1%2").arg(LoadStringFromID(1161), QString::number(i))
+                                     : QStringLiteral("%1%2").arg(LoadStringFromID(1162),
+                                                                  QString::number(qint64(i) - device->AnalogNum));
         ch->setTreeItemName(QStringLiteral("%1_%2").arg(label, device->Name));
         ch->m_nChannelNo = i - 1;
         ch->m_nSortKey = i - 1;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr char kFreshTemplate[] = "map-XXXXXX.";
+// The side of the trial decode of a chosen picture.
+constexpr int kTrialSide = 256;
 
 // The suffix a copy gets, from the content's format: "" for formats maps do not take.
 QString suffixOfFormat(const QByteArray& format)
@@ -27,6 +29,17 @@ bool hasPictureSuffix(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("png");
+}
+
+// Whether a JPEG file's last scan is closed by its end marker. The decoder fills what a cut
+// file lacks with grey and says nothing, so a file cut short would still decode.
+bool jpegEnds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    const int scan = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    return scan >= 0 && bytes.indexOf(QByteArray("\xFF\xD9", 2), scan + 2) > scan;
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -59,7 +72,11 @@ EmapPictureStore::Check EmapPictureStore::check(const QString& source)
     if (!hasPictureSuffix(source) || suffixOfFormat(format).isEmpty()) return Check::NotPicture;
     switch (BoundedImageReader::checkFile(source)) {
     case BoundedImageReader::Verdict::Picture:
-        return Check::Picture;
+        // A sound header says nothing of the data behind it: a file cut short would be
+        // accepted and the map would show nothing. Decoded once, small, to be sure.
+        if (format == "jpeg" && !jpegEnds(source)) return Check::Damaged;
+        return BoundedImageReader::readFile(source, QSize(kTrialSide, kTrialSide)).isNull() ? Check::Damaged
+                                                                                           : Check::Picture;
     case BoundedImageReader::Verdict::TooLarge:
         return Check::TooLarge;
     case BoundedImageReader::Verdict::NotPicture:

@@ -9,7 +9,7 @@
 class EmapPictureStore
 {
 public:
-    enum class Check { Picture, NotPicture, TooLarge };
+    enum class Check { Picture, NotPicture, TooLarge, Damaged };
     enum class Copy { Copied, NoFolder, Failed };
 
     // The folder: the settings file's folder plus "/E-Map/".
@@ -17,7 +17,8 @@ public:
     // A map name holds no "/", no "\" and no control character.
     static bool isNameAccepted(const QString& name);
     // Whether the file may be a map picture: a picture suffix, a JPEG or PNG content,
-    // of at most the bounded reader's pixels, judged from its header alone.
+    // of at most the bounded reader's pixels by its header, whose data decodes (Damaged when
+    // it does not: cut short or corrupt).
     static Check check(const QString& source);
     // Copies the picture into a fresh file of the folder, named by the client; the path of
     // the copy, or empty with `result` saying why.

@@ -33,6 +33,7 @@ constexpr int kModifyNameEmptyId = 1200;
 constexpr int kNameRefusedId = 1446;
 constexpr int kNotPictureId = 1447;
 constexpr int kTooLargeId = 1448;
+constexpr int kDamagedId = 1771;
 
 bool canRead(const QString& path)
 {
@@ -118,7 +119,9 @@ bool VNAddEmapWidget::acceptPicture(const QString& path)
 {
     const EmapPictureStore::Check check = EmapPictureStore::check(path);
     if (check == EmapPictureStore::Check::Picture) return true;
-    const int textId = check == EmapPictureStore::Check::TooLarge ? kTooLargeId : kNotPictureId;
+    const int textId = check == EmapPictureStore::Check::TooLarge  ? kTooLargeId
+                       : check == EmapPictureStore::Check::Damaged ? kDamagedId
+                                                                   : kNotPictureId;
     showTipText(ui->m_pEmapPath, LoadStringFromID(textId).arg(QFileInfo(path).fileName()));
     return false;
 }

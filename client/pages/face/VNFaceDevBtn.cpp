@@ -46,7 +46,7 @@ void VNFaceDevBtn::updateBtnName(int total)
     if (isHidden()) {
         return;
     }
-    m_pUi->m_pLabName->setText(QStringLiteral("%1[%2]").arg(m_name).arg(total));
+    m_pUi->m_pLabName->setText(QStringLiteral("%1[%2]").arg(m_name, QString::number(total)));
 }
 
 void VNFaceDevBtn::setSelectedEx(bool selected)

@@ -1,5 +1,6 @@
 #include "VNCustomLayoutFile.h"
 
+#include <QDateTime>
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
@@ -101,7 +102,7 @@ QByteArray VNCustomLayoutFile::serialize(const QList<Layout>& layouts)
         }
         ++nextSlot;
         QDomElement element = document.createElement(kLayoutTag);
-        element.setAttribute(QStringLiteral("name"), layout.name);
+        element.setAttribute(QStringLiteral("name"), storableName(layout.name));
         element.setAttribute(QStringLiteral("row"), layout.rows);
         element.setAttribute(QStringLiteral("colum"), layout.columns);
         root.appendChild(element);
@@ -149,11 +150,39 @@ bool VNCustomLayoutFile::write(const QString& path, const QList<Layout>& layouts
     return file.commit();
 }
 
+QString VNCustomLayoutFile::storableName(const QString& name)
+{
+    // XML 1.0 takes tab, line feed, carriage return and the characters from U+0020 on, except
+    // lone surrogates, U+FFFE and U+FFFF; anything else would make the whole file unreadable.
+    QString kept;
+    kept.reserve(name.size());
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += name.at(++i);
+            continue;
+        }
+        const ushort u = c.unicode();
+        const bool allowed =
+            u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+        if (allowed) kept += c;
+    }
+    return kept;
+}
+
 QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::parse(const QByteArray& text)
+{
+    return parse(text, nullptr);
+}
+
+QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::parse(const QByteArray& text, bool* readable)
 {
     QList<Layout> layouts;
     QDomDocument document;
-    if (!document.setContent(text, true)) {
+    const bool parsed = document.setContent(text, true);
+    if (readable != nullptr) *readable = parsed;
+    if (!parsed) {
         return layouts;
     }
     const QDomElement root = document.documentElement();
@@ -169,11 +198,34 @@ QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::parse(const QByteArray& te
     return layouts;
 }
 
-QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::read(const QString& path)
+QString VNCustomLayoutFile::keepAside(const QString& path)
 {
+    const QString stem = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    for (int n = 0; n < 1000; ++n) {
+        const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        // QFile::rename never replaces an existing file.
+        if (!QFile::exists(aside) && QFile::rename(path, aside)) return aside;
+    }
+    return QString();
+}
+
+QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::read(const QString& path, QString* keptAside)
+{
+    if (keptAside != nullptr) keptAside->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return parse(file.readAll());
+    const QByteArray text = file.readAll();
+    file.close();
+    bool readable = false;
+    const QList<Layout> layouts = parse(text, &readable);
+    // A file that does not parse may still hold layouts an operator can recover by hand: it
+    // is moved beside its place, so that the next save does not write over it.
+    if (!readable && !text.trimmed().isEmpty()) {
+        const QString aside = keepAside(path);
+        if (keptAside != nullptr) *keptAside = aside;
+    }
+    return layouts;
 }

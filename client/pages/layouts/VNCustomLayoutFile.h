@@ -46,6 +46,15 @@ public:
     // block whose corners lie outside its grid or are reversed is skipped. Anything else
     // unreadable gives no layouts.
     static QList<Layout> parse(const QByteArray& text);
-    // parse() of the file's bytes; no layouts when it cannot be read.
-    static QList<Layout> read(const QString& path);
+    // parse() of the file's bytes; no layouts when it cannot be read. A file whose text does
+    // not parse is renamed beside it ("<path>.unreadable-<time>", never over another file),
+    // so that no later write replaces it; *keptAside gets that name (empty when none).
+    static QList<Layout> read(const QString& path, QString* keptAside = nullptr);
+    // The name as the file can hold it: characters XML cannot carry (controls other than tab
+    // and line ends, lone surrogates, U+FFFE, U+FFFF) are left out.
+    static QString storableName(const QString& name);
+
+private:
+    static QList<Layout> parse(const QByteArray& text, bool* readable);
+    static QString keepAside(const QString& path);
 };

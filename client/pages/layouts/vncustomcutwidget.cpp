@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,6 +47,8 @@ constexpr int kAddTitleId = 1286;
 constexpr int kDeleteQuestionId = 1290;
 constexpr int kDeleteTitleId = 1291;
 constexpr int kWriteFailedTextId = 481;
+// "The custom layouts file could not be read; it was kept as %1 ..."
+constexpr int kKeptAsideTextId = 1770;
 
 QString& configuredPath()
 {
@@ -322,7 +325,12 @@ void vncustomcutwidget::DelLayout()
 void vncustomcutwidget::ImportInfo()
 {
     VNVideoScreenLayoutManager* manager = VNVideoScreenLayoutManager::instance();
-    QList<VNCustomLayoutFile::Layout> layouts = VNCustomLayoutFile::read(screenFilePath());
+    QString aside;
+    QList<VNCustomLayoutFile::Layout> layouts = VNCustomLayoutFile::read(screenFilePath(), &aside);
+    Model_MsgHelper* msg = Msg();
+    if (!aside.isEmpty() && msg != nullptr) {
+        *msg << ToastKind::Failure << LoadStringFromID(kKeptAsideTextId).arg(QDir::toNativeSeparators(aside));
+    }
     for (VNCustomLayoutFile::Layout& layout : layouts) {
         if (m_CustomWidgets.size() >= kMaxLayouts) {
             break;

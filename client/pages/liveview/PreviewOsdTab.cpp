@@ -200,12 +200,15 @@ void PreviewOsdTab::modifyTimeFormat(int index)
 void PreviewOsdTab::modifyChannelName(QString name)
 {
     if (m_channel == nullptr) return;
+    const QString stored = m_channel->itemName();
     m_channel->setTreeItemName(name);
     vnTreeModel* model = Model_ServiceLocator::getGroupModel();
     if (model != nullptr && model->modChannel(m_channel)) {
         m_ui->lineEdit_LocalName->setText(name);
         emit message(LoadStringFromID(osdtab::kTextNameSaved));
     } else {
+        // The tree shows what the database keeps.
+        m_channel->setTreeItemName(stored);
         emit message(LoadStringFromID(osdtab::kTextNameNotSaved));
     }
 }

@@ -27,6 +27,7 @@
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
+#include "PreviewFileSaving.h"
 #include "PreviewMap.h"
 #include "PreviewVideoFrame.h"
 #include "PreviewVideoSetting.h"
@@ -146,9 +147,6 @@ PreviewVideo::FisheyeHook& fisheyeHook()
     static PreviewVideo::FisheyeHook hook;
     return hook;
 }
-constexpr int kTextRecordFailed = 264;
-constexpr int kTextRecordStarted = 265;
-constexpr int kTextCaptureFailed = 855;
 
 bool deviceLoginMode()
 {
@@ -874,56 +872,11 @@ void PreviewVideo::record()
 {
     if (m_pSession == nullptr || m_pDev == nullptr) return;
     if (m_bRecord) {
-        stopRecord();
+        m_bRecord = false;
+        PreviewFileSaving::stopRecord(m_pDev, m_pSession, m_recordFile);
     } else {
-        startRecord();
+        m_bRecord = PreviewFileSaving::startRecord(m_pDev, m_pSession, m_pChannel, &m_recordFile);
     }
-}
-
-void PreviewVideo::startRecord()
-{
-    const QString refusal = FileSearch::folderRefusal(FileSearch::MainViewRecord);
-    if (!refusal.isEmpty()) {
-        *Msg() << ToastKind::Failure << refusal;
-        return;
-    }
-    const QString file = FileSearch::getRecordFileName(QDateTime::currentDateTime(), m_pChannel,
-                                                       FileSearch::MainViewRecord, false);
-    // No name: the record folder could not be made (or the channel is gone).
-    if (file.isEmpty()) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
-        return;
-    }
-    const QString picture = recordPictureName(file);
-    m_recordFile = file;
-    VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    const bool cover = settings != nullptr && settings->m_bCompleteVersion;
-    QJsonObject request;
-    request.insert(QStringLiteral("picture name"), cover ? picture : QString());
-    request.insert(QStringLiteral("file name"), file);
-    request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    if (m_pDev->startRecord(m_pSession, json.constData()) < 0) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
-        return;
-    }
-    *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStarted);
-    m_bRecord = true;
-}
-
-QString PreviewVideo::recordPictureName(const QString& file)
-{
-    const int dot = file.lastIndexOf(QLatin1Char('.'));
-    const int slash = std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
-    return (dot <= slash ? file : file.left(dot)) + QStringLiteral(".png");
-}
-
-void PreviewVideo::stopRecord()
-{
-    const int result = m_pDev->stopRecord(m_pSession);
-    m_bRecord = false;
-    // A failed stop keeps the file: what was written before may well be a whole recording.
-    Msg()->Popup(m_recordFile, 2, result >= 0, false, 3000, true);
 }
 
 void PreviewVideo::openTalk()
@@ -995,26 +948,7 @@ void PreviewVideo::Zoom()
 void PreviewVideo::capture()
 {
     if (m_pSession == nullptr || m_pDev == nullptr) return;
-    const QString refusal = FileSearch::folderRefusal(FileSearch::MainViewCapture);
-    if (!refusal.isEmpty()) {
-        *Msg() << ToastKind::Failure << refusal;
-        return;
-    }
-    const QString picture = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
-                                                           FileSearch::MainViewCapture, false, false);
-    // No name: the capture folder could not be made (or the channel is gone).
-    if (picture.isEmpty()) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
-        return;
-    }
-    QJsonObject request;
-    request.insert(QStringLiteral("picture name"), picture);
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    if (m_pDev->capturePictureByLocal(m_pSession, json.constData()) < 0) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
-        return;
-    }
-    Msg()->Popup(picture, 1, true, false, 3000, true);
+    PreviewFileSaving::capture(m_pDev, m_pSession, m_pChannel);
 }
 
 void PreviewVideo::connectSoundRequest()

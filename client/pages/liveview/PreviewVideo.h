@@ -89,9 +89,6 @@ public:
     void setVolumeResp(int volume);
     // The session's volume, 0 without a preview.
     int getRemoteVolume();
-    // The cover picture of a record file: its name without the suffix, then ".png". A name
-    // without a suffix keeps the whole of it (a "." in a folder name is no suffix).
-    static QString recordPictureName(const QString& file);
     void swtichDisplayScale(int index);
     // Opens the fisheye window of the channel, modally, through the fisheye hook; the cell
     // pauses while it is open.
@@ -228,8 +225,6 @@ private:
     // applied to m_nStreamType.
     QString streamTypeText();
     void endTalk();
-    void startRecord();
-    void stopRecord();
     void connectSoundRequest();
     void disconnectSoundRequest();
     // Follows the group tree's node destruction (once per model).

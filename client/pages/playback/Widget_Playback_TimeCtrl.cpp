@@ -667,7 +667,9 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
         m_rowLabelColour = (m_bSingleRow || r == m_nCurSelWnd) ? kSelectedLabelColour : kLabelColour;
         painter.setPen(m_rowLabelColour);
         TimelineScale::drawCentredText(painter, QRect(0, top, kLabelWidthPx, kBandHeightPx),
-                        QStringLiteral("%1 %2").arg(m_windowLabel).arg(number, 2, 10, QLatin1Char('0')), m_labelTexts);
+                        QStringLiteral("%1 %2").arg(m_windowLabel,
+                                                    QString::number(number).rightJustified(2, QLatin1Char('0'))),
+                        m_labelTexts);
         painter.fillRect(QRect(kLabelWidthPx, top, w - kLabelWidthPx, kBandHeightPx), band);
     }
 

@@ -26,7 +26,7 @@
 #include "DeviceIteminfo.h"
 #include "FileSearch.h"
 #include "FisheyeControlJson.h"
-#include "PreviewVideo.h"
+#include "PreviewFileSaving.h"
 #include "SessionRecord.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
@@ -652,7 +652,7 @@ void Widget_Playback_Video::record()
         emit updateVideoRecord(false);
         return;
     }
-    const QString refusal = FileSearch::folderRefusal(FileSearch::PlaybackRecord);
+    const QString refusal = FileSearch::folderRefusal(FileSearch::PlaybackRecord, shownPosition());
     if (!refusal.isEmpty()) {
         *Msg() << ToastKind::Failure << refusal;
         emit updateVideoRecord(false);
@@ -668,13 +668,13 @@ void Widget_Playback_Video::record()
         return;
     }
     m_strRecordPath = file;
-    m_strPicPath = PreviewVideo::recordPictureName(file);
+    m_strPicPath = PreviewFileSaving::recordPictureName(file);
     QJsonObject request;
     request.insert(QStringLiteral("file name"), m_strRecordPath);
     request.insert(QStringLiteral("picture name"), m_strPicPath);
     request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
     if (m_pDev->startRecord(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
+        PreviewFileSaving::sayFailed(true, kTextRecordFailed, file);
     } else {
         m_bRecording = true;
         *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStarted);
@@ -687,7 +687,7 @@ void Widget_Playback_Video::capture()
     if (m_pChannel == nullptr || !m_bPlaying || m_pDev == nullptr) {
         return;
     }
-    const QString refusal = FileSearch::folderRefusal(FileSearch::PlaybackCapture);
+    const QString refusal = FileSearch::folderRefusal(FileSearch::PlaybackCapture, shownPosition());
     if (!refusal.isEmpty()) {
         *Msg() << ToastKind::Failure << refusal;
         return;
@@ -701,7 +701,7 @@ void Widget_Playback_Video::capture()
     const QJsonObject request{{QStringLiteral("picture name"), picture}};
     if (m_pDev->capturePictureByLocal(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
         QFile::remove(picture);
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
+        PreviewFileSaving::sayFailed(false, kTextCaptureFailed, picture);
         return;
     }
     Msg()->Popup(picture, 1, true, false, 3000, true);

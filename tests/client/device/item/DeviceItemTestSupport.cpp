@@ -25,7 +25,7 @@ namespace devitemtest {
 
 namespace {
 
-constexpr int kTextCount = 1400;
+constexpr int kTextCount = 1800;
 
 QString TextFor(int id)
 {
@@ -42,6 +42,10 @@ QString TextFor(int id)
         return QStringLiteral("old=%1");
     case 572:
         return QStringLiteral("new=%1");
+    case 1772:
+        return QStringLiteral("capture failed: %1");
+    case 1773:
+        return QStringLiteral("record failed: %1");
     default:
         return QStringLiteral("T%1").arg(id);
     }

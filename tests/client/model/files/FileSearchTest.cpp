@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <limits>
+
+#include <sys/resource.h>
 #include <memory>
 
 #include "DeviceIteminfo.h"
@@ -259,6 +264,98 @@ TEST_F(FileNaming, FileInfoReadsKindAndTimeFromTheName)
     }
     EXPECT_TRUE(FileSearch::getFileInfo(folder + QStringLiteral("/missing_0_x_20240305140709.png")).isNull());
     UnInitXmlLanguage();
+}
+
+// Channel names of any length and characters: every name FileSearch makes, with the cover
+// picture of a record file and a picture taken from it in the player, fits 255 bytes of whole
+// UTF-8 characters and reads back the channel, kind and time the search and file details use.
+TEST_F(FileNaming, LongAndStrangeChannelNamesGiveNamesTheSearchReadsBack)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        const char* label;
+        QString name;
+    };
+    const Case cases[] = {
+        {"300 characters", QStringLiteral("x").repeated(299) + QChar(0xE9)},
+        {"10,000 multi-byte characters", QStringLiteral("a") + face.repeated(9999)},
+        {"markup and %1", QStringLiteral("<b>%1</b>%2") + QString(300, QLatin1Char('%'))},
+        {"control and non-characters", QStringLiteral("A") + QChar(0) + QChar(0x1B) + QChar(0xFFFE) + QChar(0xD800) + "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        channel.setTreeItemName(c.name);
+        const QString capture = FileSearch::getCaptureFileName(kTime, &channel, FileSearch::MainViewCapture, false, false);
+        const QString record = FileSearch::getRecordFileName(kTime, &channel, FileSearch::MainViewRecord, false);
+        for (const QString& path : {capture, record, FileSearch::getRecordSnapName(record, true)}) {
+            const QString name = QFileInfo(path).fileName();
+            const QByteArray bytes = name.toUtf8();
+            EXPECT_LE(bytes.size(), 255) << path.toStdString();
+            EXPECT_EQ(QString::fromUtf8(bytes), name);
+            EXPECT_FALSE(name.contains(QChar(0)) || name.contains(QChar(0x1B)));
+            EXPECT_EQ(FileSearch::nameChannel(name), 1024u);
+            EXPECT_TRUE(FileSearch::searchNameMatches(name, kTime.addSecs(-1), kTime.addSecs(1), {1024}, false))
+                << name.toStdString();
+        }
+        EXPECT_TRUE(capture.endsWith(QStringLiteral("_20240305140709.png"))) << capture.toStdString();
+        EXPECT_TRUE(record.endsWith(QStringLiteral("_20240305140709.mp4"))) << record.toStdString();
+        const QString written = makeFile(QFileInfo(record).absolutePath(), QFileInfo(record).fileName());
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_TRUE(FileSearch::getFileInfo(written).startsWith(QStringLiteral("Type:MainView Record\nTime:2024-03-05 14:07:09\n")));
+        const QString picture = FileSearch::getLocalCaptureFileName(written, QStringLiteral("2024-03-05 14:10:00"));
+        EXPECT_LE(QFileInfo(picture).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(QFileInfo(picture).fileName().startsWith(QStringLiteral("1024_0_")));
+        EXPECT_TRUE(picture.endsWith(QStringLiteral("_20240305140709_20240305141000.png"))) << picture.toStdString();
+        QFile file(picture);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << picture.toStdString();
+    }
+}
+
+// The cause of a snapshot or recording that failed, found by a trial write of its name: the
+// trial leaves nothing behind and never touches a file that stands there.
+TEST_F(FileNaming, AFileProblemIsNamedByTheSystemsWords)
+{
+    const QString folder = folders.path() + QStringLiteral("/trial");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString existing = makeFile(folder, QStringLiteral("kept.png"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("picture");
+    }
+    const QString blocker = makeFile(folder, QStringLiteral("blocker"));
+    auto words = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    struct Case {
+        const char* label;
+        QString path;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"a new name", folder + QStringLiteral("/new.png"), QString()},
+        {"a file stands there", existing, QString()},
+        {"256 bytes", folder + QLatin1Char('/') + QString(252, QLatin1Char('x')) + QStringLiteral(".png"), words(ENAMETOOLONG)},
+        {"a file for a folder", blocker + QStringLiteral("/a.png"), words(ENOTDIR)},
+        {"a missing folder", folder + QStringLiteral("/missing/a.png"), words(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileSearch::fileProblem(c.path), c.cause) << c.label;
+    }
+    // A write the system stops part-way (a full disk; here a file size limit).
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString stopped = FileSearch::fileProblem(folder + QStringLiteral("/big.png"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(stopped, words(EFBIG));
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"blocker", "kept.png"}));
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("picture"));
 }
 
 TEST_F(FileNaming, PlayerCapturesKeepTheSourcesPartsAndAddTheirTime)

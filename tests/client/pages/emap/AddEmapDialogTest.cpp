@@ -1,7 +1,7 @@
 // The add and modify dialog driven through its fields and buttons: the pictures it copies into
 // "E-Map" under names of the client's making and the maps it prepares, its refusals (tool tips
 // 1195-1197, names with "/", "\" or control characters, files that are no picture or too
-// large), hostile names that stay labels, a read-only picture, a rename that keeps the
+// large, or cut short), hostile names that stay labels, a read-only picture, a rename that keeps the
 // picture, and a new picture named after the map that replaces only the map's own picture.
 
 #include <gtest/gtest.h>
@@ -63,6 +63,20 @@ protected:
     QString picture(const QString& name, Qt::GlobalColor colour = Qt::red)
     {
         return MakePng(source.path() + QLatin1Char('/') + name, 40, 30, colour);
+    }
+    // A picture of noise whose file keeps only its first 40 %: its header is whole.
+    QString cutPicture(const QString& name, const char* format)
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        quint32 seed = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+        }
+        const QString path = source.path() + QLatin1Char('/') + name;
+        EXPECT_TRUE(image.save(path, format));
+        QFile file(path);
+        EXPECT_TRUE(file.resize(file.size() * 4 / 10));
+        return path;
     }
     static QLineEdit* nameField(QWidget& w) { return w.findChild<QLineEdit*>(QStringLiteral("m_pEditMapName")); }
     static void confirm(QWidget& w) { w.findChildren<QPushButton*>(QStringLiteral("tablebtn")).first()->click(); }
@@ -126,6 +140,8 @@ TEST_F(AddEmapDialogTest, RefusalsShowTheirToolTipAndKeepTheDialogOpen)
     const QString huge = headeronlypng::Write(source.path() + "/huge.png", 20000, 20000);
     ASSERT_FALSE(huge.isEmpty());
     const QString gif = picture("picture.gif");
+    const QString cutPng = cutPicture("cut.png", "PNG");
+    const QString cutJpeg = cutPicture("cut.jpg", "JPEG");
     struct Case {
         const char* name;
         QString typed;
@@ -144,6 +160,8 @@ TEST_F(AddEmapDialogTest, RefusalsShowTheirToolTipAndKeepTheDialogOpen)
         {"text named as a picture", "Notes", {picture("a.png"), notes.fileName()}, LoadStringFromID(1447).arg("notes.png"), 0},
         {"picture of another suffix", "Gif", {gif}, LoadStringFromID(1447).arg("picture.gif"), 0},
         {"20000 x 20000", "Huge", {huge}, LoadStringFromID(1448).arg("huge.png"), 0},
+        {"PNG cut to 40 %", "Cut", {cutPng}, LoadStringFromID(1771).arg("cut.png"), 0},
+        {"JPEG cut to 40 %", "Cut", {cutJpeg}, LoadStringFromID(1771).arg("cut.jpg"), 0},
     };
     for (const Case& c : cases) {
         VNAddEmapWidget dialog(nullptr, nullptr);

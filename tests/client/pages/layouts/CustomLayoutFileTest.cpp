@@ -48,7 +48,7 @@ QStringList placesOf(const QList<Layout>& layouts)
 {
     QStringList places;
     for (const Layout& layout : layouts) {
-        places << QStringLiteral("%1@%2").arg(layout.name).arg(layout.slot);
+        places << QStringLiteral("%1@%2").arg(layout.name, QString::number(layout.slot));
     }
     return places;
 }
@@ -270,6 +270,74 @@ TEST(CustomLayoutFile, AWriteThatFailsPartWayKeepsThePreviousFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"screen.xml"}));
+}
+
+// Names holding characters XML cannot carry: the file stays readable and every layout of it
+// comes back after a restart, its name without those characters.
+TEST(CustomLayoutFile, NamesWithCharactersXmlCannotCarryKeepEveryLayout)
+{
+    struct Case {
+        const char* label;
+        QString name;
+        QString stored;
+    };
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const Case cases[] = {
+        {"U+FFFE", QStringLiteral("Gate") + QChar(0xFFFE), QStringLiteral("Gate")},
+        {"U+FFFF", QChar(0xFFFF) + QStringLiteral("Yard"), QStringLiteral("Yard")},
+        {"control characters", QStringLiteral("A") + QChar(0x1) + QChar(0xB) + QStringLiteral("\tB\n"),
+         QStringLiteral("A\tB\n")},
+        {"lone surrogates", QChar(0xD800) + QStringLiteral("x") + QChar(0xDC00), QStringLiteral("x")},
+        {"pair kept", face + QStringLiteral("<b>%1</b>"), face + QStringLiteral("<b>%1</b>")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(QStringLiteral("screen.xml"));
+        ASSERT_TRUE(VNCustomLayoutFile::write(
+            path, {mergedThreeByThree(QStringLiteral("First")), mergedThreeByThree(c.name), mergedThreeByThree("Last")}));
+        QString aside;
+        const QList<Layout> read = VNCustomLayoutFile::read(path, &aside);
+        EXPECT_EQ(placesOf(read), QStringList({"First@0", c.stored + "@1", "Last@2"}));
+        EXPECT_TRUE(aside.isEmpty());
+    }
+}
+
+// A file that does not parse is moved beside its place with its bytes, and the next save
+// writes a new file without touching it; an empty file is no loss and stays.
+TEST(CustomLayoutFile, AnUnreadableFileIsKeptAsideAndNeverWrittenOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("screen.xml"));
+    const QByteArray damaged = fileXml(layoutXml("A\xEF\xBF\xBE", "3", "3", 9));
+    for (int round = 0; round < 2; ++round) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        QString aside;
+        EXPECT_TRUE(VNCustomLayoutFile::read(path, &aside).isEmpty());
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        ASSERT_TRUE(VNCustomLayoutFile::write(path, {mergedThreeByThree(QStringLiteral("New"))}));
+        EXPECT_EQ(namesOf(VNCustomLayoutFile::read(path)), QStringList({"New"}));
+    }
+    // Each damaged file keeps a copy of its own.
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
+
+    QFile empty(dir.filePath(QStringLiteral("empty.xml")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QString aside;
+    EXPECT_TRUE(VNCustomLayoutFile::read(empty.fileName(), &aside).isEmpty());
+    EXPECT_TRUE(aside.isEmpty());
+    EXPECT_TRUE(QFile::exists(empty.fileName()));
 }
 
 }  // namespace

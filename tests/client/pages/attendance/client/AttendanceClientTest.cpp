@@ -22,12 +22,14 @@
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QToolTip>
 
 #include <functional>
 #include <tuple>
 #include <utility>
 
 #include "AlarmGrpWidget.h"
+#include "FileOpenWatch.h"
 #include "AttendanceListClick.h"
 #include "FaceClientSupport.h"
 #include "ScratchDir.h"
@@ -36,6 +38,7 @@
 #include "VNAttendanceScroll.h"
 #include "VNAttendanceTableModel.h"
 #include "VNAttendanceTimeLine.h"
+#include "UntrustedNames.h"
 #include "XlsxReadBack.h"
 #include "XmlLanguage.h"
 #include "VNFaceDevBtn.h"
@@ -103,6 +106,22 @@ void stuckManySnapsPlan(devsim::CSimFaceAnalytics& analytics)
     manySnapsPlan(analytics);
     analytics.SameBatches();
     analytics.CountAbove("AI_searchSnapedFaces", 0x7FFFFFFF - 250);
+// The picture file a person's name points at (set by the test before the client starts).
+std::string g_pointedAt;
+
+// The week plan's group with person 1 named with markup and a picture of a local file.
+QString hostileName()
+{
+    return QStringLiteral("<b>x</b><img src=\"file://%1\">").arg(QString::fromStdString(g_pointedAt));
+}
+
+void hostileNamePlan(devsim::CSimFaceAnalytics& analytics)
+{
+    devsim::SimFacePlan plan;
+    plan.groups = {{kStaff, "Staff"}, {2, "Stranger"}};
+    devsim::SimAddLibraryPersons(plan, kStaff, 8, kFirstPerson, 1);
+    plan.persons.front().name = hostileName().toStdString();
+    analytics.SetPlan(plan);
 }
 
 template <typename T = QWidget>
@@ -531,6 +550,36 @@ TEST(AttendanceClient, AWalkEndsAtTheFirstBatchThatBringsNothingNew)
         ASSERT_GE(a, 0);
         EXPECT_EQ(Model_ServiceLocator::getAttendModel()->getAttendanceForIndex(a)->m_records.size(), 200);
         EXPECT_EQ(ratings(a), (QList<int>{4, 4, 4, 4, 8, 1, 1}));
+// A person named "<b>x</b><img src=\"file://...\">": the tile's tool tip reads the name as
+// the device sent it, and hovering the tile shows it without the client opening the file.
+TEST(AttendanceClient, AToolTipShowsAMarkupNameAsSentAndOpensNoFile)
+{
+    vntest::ScratchDir folder("vn-att-tip");
+    g_pointedAt = folder.file("probe.png");
+    {
+        QFile picture(QString::fromStdString(g_pointedAt));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="));
+    }
+    FileOpenWatch watch(QString::fromStdString(g_pointedAt));
+    ASSERT_TRUE(watch.valid());
+    onAttendancePage(hostileNamePlan, [&](Live&, VNAttendance* page) {
+        chooseStaff(page);
+        vnAttendanceFaceImageWidget* tile = nullptr;
+        for (vnAttendanceFaceImageWidget* candidate : child<vnAttendanceCompareWidget>(page, "m_pComparePic")->tiles()) {
+            if (candidate->getTitleText() == hostileName()) tile = candidate;
+        }
+        ASSERT_NE(tile, nullptr) << "no tile is titled with the name as sent";
+        EXPECT_EQ(untrustednames::ShownToolTip(tile->toolTip()), hostileName());
+        // The operator's hover.
+        QTest::mouseMove(tile);
+        const QPoint centre = tile->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, centre, tile->mapToGlobal(centre));
+        QApplication::sendEvent(tile, &hover);
+        EXPECT_TRUE(liveclient::WaitUntil([] { return QToolTip::isVisible(); }, kWaitMs));
+        EXPECT_EQ(QToolTip::text(), tile->toolTip());
+        EXPECT_FALSE(watch.opened()) << "the client opened the file the name points at";
+        QToolTip::hideText();
     });
 }
 

@@ -8,11 +8,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 #include "CellTestSupport.h"
 #include "DevMsgDistributor.h"
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PreviewFileSaving.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "QDevDataEvent.h"
@@ -312,7 +319,7 @@ TEST_F(PreviewVideoOpsTest, CoverPictureNames)
         {"name", "name.png"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PreviewVideo::recordPictureName(QString::fromUtf8(c.file)), QString::fromUtf8(c.picture)) << c.file;
+        EXPECT_EQ(PreviewFileSaving::recordPictureName(QString::fromUtf8(c.file)), QString::fromUtf8(c.picture)) << c.file;
     }
 }
 
@@ -395,6 +402,34 @@ TEST_F(PreviewVideoOpsTest, CaptureWritesToTheManualCaptureFolder)
     MarkToasts();
     video->capture();
     EXPECT_EQ(LastToast(), Text(855));
+}
+
+// The player only says that a snapshot or a recording failed: the toast names the cause the
+// file system gives for the file's name (here every file is limited to 1000 bytes).
+TEST_F(PreviewVideoOpsTest, AFailedSnapshotOrRecordingSaysWhy)
+{
+    TestDevice* device = AddDevice(3, Kind::Camera);
+    PreviewVideo* video = Play(device->ch(1));
+    log.captureResult = -1;
+    log.recordStartResult = -1;
+    const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    MarkToasts();
+    video->capture();
+    const QString captureToast = LastToast();
+    MarkToasts();
+    video->record();
+    const QString recordToast = LastToast();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(captureToast, Text(1772).arg(cause));
+    EXPECT_EQ(recordToast, Text(1773).arg(cause));
+    EXPECT_FALSE(video->m_bRecord);
 }
 
 TEST_F(PreviewVideoOpsTest, AFolderThatCannotBeMadeRefusesRecordAndCaptureWithoutADeviceCall)

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "LiveClientSupport.h"
+#include "PreviewFileSaving.h"
 #include "MediaTools.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -123,8 +124,8 @@ TEST(LiveClientRecord, RecordTwiceWritesAPlayableFileInEachFormat)
                 EXPECT_GT(param.endTime, param.startTime);
             }
             // The cover is the first picture of the recording.
-            const QImage cover(PreviewVideo::recordPictureName(file));
-            EXPECT_FALSE(cover.isNull()) << PreviewVideo::recordPictureName(file).toStdString();
+            const QImage cover(PreviewFileSaving::recordPictureName(file));
+            EXPECT_FALSE(cover.isNull()) << PreviewFileSaving::recordPictureName(file).toStdString();
             EXPECT_TRUE(vntest::ImageShowsThePattern(cover));
         }
     });

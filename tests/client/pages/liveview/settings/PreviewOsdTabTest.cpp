@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 
+#include "DataBaseWrap.h"
 #include "PreviewOsdTab.h"
 #include "PreviewPicStream.h"
 #include "SettingTestSupport.h"
@@ -355,13 +357,40 @@ TEST_F(OsdTabTest, SyncRenamesTheChannelInTheClientOnlyWithAName)
 
     form.ui.lineEdit_name->setText(QStringLiteral("loading bay"));
     tab->syncName();
-    EXPECT_EQ(ch->itemName(), QStringLiteral("loading bay"));
     ASSERT_EQ(messages.count(), 1);
-    // Stored or not, the tree item keeps the name; the field shows it once it is stored.
+    // The tree item and the field take the name once it is stored; a refused store leaves
+    // the tree with the stored name.
     const bool stored = messages.at(0).at(0).toString() == Text(145);
     EXPECT_TRUE(stored || messages.at(0).at(0).toString() == Text(141));
+    EXPECT_EQ(ch->itemName(), stored ? QStringLiteral("loading bay") : before);
     EXPECT_EQ(form.ui.lineEdit_LocalName->text() == QStringLiteral("loading bay"), stored);
     EXPECT_TRUE(log.paramSets.empty());
+}
+
+// The database refuses the rename (its channel table is away): the refusal is said, and the
+// tree and the field keep the stored name.
+TEST_F(OsdTabTest, ARefusedRenameLeavesTheStoredNameInTheTree)
+{
+    make(AddCamera(7, false));
+    vnChannelData* ch = device->ch(1);
+    const QString before = ch->itemName();
+    const QString field = form.ui.lineEdit_LocalName->text();
+    DataBaseWrap* db = DataBaseWrap::getDbWrap();
+    ASSERT_NE(db, nullptr);
+    auto exec = [db](const char* sql) {
+        bool done = false;
+        db->sendSqlexec(QString::fromLatin1(sql), {}, [&done](QSqlQuery* query, bool ok) { done = query != nullptr && ok; });
+        return done;
+    };
+    ASSERT_TRUE(exec("ALTER TABLE TGroupChannel RENAME TO TGroupChannelAway"));
+    QSignalSpy messages(tab, &PreviewOsdTab::message);
+    form.ui.lineEdit_name->setText(QStringLiteral("loading bay"));
+    tab->syncName();
+    ASSERT_TRUE(exec("ALTER TABLE TGroupChannelAway RENAME TO TGroupChannel"));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), Text(141));
+    EXPECT_EQ(ch->itemName(), before);
+    EXPECT_EQ(form.ui.lineEdit_LocalName->text(), field);
 }
 
 }  // namespace
