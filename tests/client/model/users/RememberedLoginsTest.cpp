@@ -36,7 +36,7 @@ private:
 
 VN_TEST_ENVIRONMENT(new Environment);
 
-bool Exec(const QString& sql)
+bool ExecLoginSql(const QString& sql)
 {
     return DataBaseWrap::getDbWrap()->sendSqlexec(sql, {}, sqlCallback());
 }
@@ -75,8 +75,8 @@ class RememberedLogins : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM TDevForCMSLogin")));
-        ASSERT_TRUE(Exec(QStringLiteral("DELETE FROM TUserForCMSLogin")));
+        ASSERT_TRUE(ExecLoginSql(QStringLiteral("DELETE FROM TDevForCMSLogin")));
+        ASSERT_TRUE(ExecLoginSql(QStringLiteral("DELETE FROM TUserForCMSLogin")));
     }
 };
 
@@ -156,7 +156,7 @@ TEST_F(RememberedLogins, ClearingTheLastLoginTouchesOnlyTheStoredRows)
     EXPECT_EQ(StoredDevs(), QStringList{QStringLiteral("a|1|||0|0")});
 
     // A failing table: nothing is stored and the entry stays out of the list.
-    ASSERT_TRUE(Exec(QStringLiteral("ALTER TABLE TDevForCMSLogin RENAME TO TDevForCMSLoginAside")));
+    ASSERT_TRUE(ExecLoginSql(QStringLiteral("ALTER TABLE TDevForCMSLogin RENAME TO TDevForCMSLoginAside")));
     auto* lost = MakeDev(QStringLiteral("b"), 2, QString(), QString(), false);
     EXPECT_FALSE(list.addDev(lost));
     EXPECT_EQ(lost->m_nID, 0);
@@ -164,7 +164,7 @@ TEST_F(RememberedLogins, ClearingTheLastLoginTouchesOnlyTheStoredRows)
     EXPECT_FALSE(list.clearLastLogin());
     EXPECT_FALSE(list.modDev(a));
     delete lost;
-    ASSERT_TRUE(Exec(QStringLiteral("ALTER TABLE TDevForCMSLoginAside RENAME TO TDevForCMSLogin")));
+    ASSERT_TRUE(ExecLoginSql(QStringLiteral("ALTER TABLE TDevForCMSLoginAside RENAME TO TDevForCMSLogin")));
 }
 
 TEST_F(RememberedLogins, AccountNamesAreStoredVerbatim)
