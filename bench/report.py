@@ -1,10 +1,17 @@
 """Pairs each benchmark "<figure>" with "<figure>_baseline" from Google Benchmark's JSON
 output and prints one line per figure. A benchmark that sets the counter "figure" reports
 that value (for example a lateness in microseconds) instead of its time; its label may hold
-the goal. Exits with 1 when a figure has no baseline, a benchmark reported an error or the
-output is cut short (the program crashed)."""
+the goal in words. The goals themselves are read from goals.txt beside this file: a figure
+over its goal is marked MISSED, and with --missed FILE its line is also added to FILE.
+Exits with 1 when a figure has no baseline, a benchmark reported an error or the output is
+cut short (the program crashed); a missed goal does not change the exit status (a timing on
+a shared machine is no test)."""
+import fnmatch
 import json
+import os
 import sys
+
+GOALS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "goals.txt")
 
 
 def value(b):
@@ -29,9 +36,62 @@ def counters_of(b):
     return counters
 
 
-def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else "bench"
-    text = sys.stdin.read()
+class Goal:
+    """A figure's goal: figure <= limit x reference (or >=), the reference being the figure's
+    baseline or, when `against` is set, another figure of the same program."""
+
+    def __init__(self, program, pattern, direction, limit, against=None):
+        self.program = program
+        self.pattern = pattern
+        self.direction = direction
+        self.limit = limit
+        self.against = against
+
+    def met(self, figure, reference):
+        # Compared as a product, so that a figure and a reference of 0 meet a goal of 1.
+        bound = self.limit * reference
+        return figure <= bound if self.direction == "<=" else figure >= bound
+
+    def __str__(self):
+        text = f"ratio {self.direction} {self.limit:g}"
+        return text + (f" of {self.against}" if self.against else "")
+
+
+def parse_goals(text):
+    """The goals of a goals table; a malformed line raises ValueError naming it."""
+    goals = []
+    for number, line in enumerate(text.splitlines(), 1):
+        fields = line.split("#", 1)[0].split()
+        if not fields:
+            continue
+        if len(fields) not in (4, 5) or fields[2] not in ("<=", ">="):
+            raise ValueError(f"goals line {number}: {line.strip()!r}")
+        try:
+            limit = float(fields[3])
+        except ValueError:
+            raise ValueError(f"goals line {number}: {line.strip()!r}") from None
+        goals.append(Goal(fields[0], fields[1], fields[2], limit, fields[4] if len(fields) == 5 else None))
+    return goals
+
+
+def goal_of(goals, program, figure):
+    for goal in goals:
+        if goal.program == program and fnmatch.fnmatchcase(figure, goal.pattern):
+            return goal
+    return None
+
+
+def main(argv=None, stdin=None, goals=None):
+    argv = sys.argv[1:] if argv is None else argv
+    missed_file = None
+    if len(argv) >= 2 and argv[0] == "--missed":
+        missed_file = argv[1]
+        argv = argv[2:]
+    program = argv[0] if argv else "bench"
+    if goals is None:
+        with open(GOALS_FILE, encoding="utf-8") as f:
+            goals = parse_goals(f.read())
+    text = (stdin or sys.stdin).read()
     if not text.strip():
         return 0  # the filter matched nothing in this program
     try:
@@ -40,6 +100,7 @@ def main():
         print(f"{program}: FAILED, its figures are cut short")
         return 1
     failed = False
+    missed = []
     runs = {}
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
@@ -74,7 +135,26 @@ def main():
             continue
         bfig, bunit = value(base)
         ratio = fig / bfig if bfig else float("inf")
-        print(f"{program} {name}: {fig:.3f} {unit}  baseline {bfig:.3f} {bunit}  ratio {ratio:.2f}{extra}  {goal}")
+        mark = ""
+        target = goal_of(goals, program, name)
+        if target is not None:
+            if target.against is None:
+                reference = bfig
+            else:
+                other = by_figure.get(target.against)
+                reference = value(other)[0] if other is not None else None
+            if reference is None:
+                mark = f"  goal not judged: no {target.against} in this run"
+            elif not target.met(fig, reference):
+                mark = f"  MISSED (goal: {target})"
+                if target.against:
+                    mark = f"  MISSED (goal: {target}, is {fig / reference if reference else float('inf'):.2f})"
+            if mark.startswith("  MISSED"):
+                missed.append(f"{program} {name}: ratio {ratio:.2f}{mark}")
+        print(f"{program} {name}: {fig:.3f} {unit}  baseline {bfig:.3f} {bunit}  ratio {ratio:.2f}{mark}{extra}  {goal}")
+    if missed_file is not None and missed:
+        with open(missed_file, "a", encoding="utf-8") as f:
+            f.writelines(m + "\n" for m in missed)
     return 1 if failed else 0
 
 

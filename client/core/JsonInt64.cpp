@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <cstring>
 
 namespace vnjson {
 
@@ -124,9 +125,16 @@ int inexactNumberAt(const QByteArray& text)
     while (i < size) {
         const char c = data[i];
         if (c == '"') {
-            // A string: to its closing quote, stepping over escaped characters.
-            for (++i; i < size && data[i] != '"'; ++i) {
-                if (data[i] == '\\') ++i;
+            // A string (often a whole Base64 picture): to its closing quote, found with memchr;
+            // a quote after an odd run of backslashes is escaped and the string goes on.
+            const int open = i;
+            for (;;) {
+                const void* quote = std::memchr(data + i + 1, '"', std::size_t(size - i - 1));
+                if (quote == nullptr) return -1;  // unterminated: the parser refused it already
+                i = int(static_cast<const char*>(quote) - data);
+                int backslashes = 0;
+                while (i - 1 - backslashes > open && data[i - 1 - backslashes] == '\\') ++backslashes;
+                if (backslashes % 2 == 0) break;
             }
             ++i;
             continue;

@@ -73,18 +73,62 @@ SqlStatement insertOf(const VNEmapObject& o)
              o.Reserve4}};
 }
 
+const QString kUpdateHotSpot = QStringLiteral(
+    "UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, ChannelID = ?, Name = ?, "
+    "ColorName = ?, picType = ?, Reserve4 = ? WHERE ID = ?");
+const QString kUpdateHotRegion = QStringLiteral(
+    "UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, LinkMapID = ?, Name = ?, "
+    "ColorName = ?, Reserve4 = ? WHERE ID = ?");
+
+// What an object's UPDATE binds, taken from its record (the texts shared, not copied).
+struct ObjectUpdate
+{
+    explicit ObjectUpdate(const VNEmapObject& o)
+        : hotSpot(o.Type == VNEmapObject::kHotSpot), x(o.CoordinateX), y(o.CoordinateY), type(o.Type),
+          picType(o.picType), emapId(o.EmapID), target(hotSpot ? o.ChannelID : o.LinkMapID), id(o.ID), name(o.Name),
+          color(o.ColorName), background(o.Reserve4)
+    {
+    }
+
+    const QString& sql() const { return hotSpot ? kUpdateHotSpot : kUpdateHotRegion; }
+
+    // Puts the values into `values`, which holds one value per placeholder of sql(): a list
+    // reused from object to object allocates nothing for them.
+    void bindInto(QVariantList& values) const
+    {
+        int i = 0;
+        values[i++] = x;
+        values[i++] = y;
+        values[i++] = int(type);
+        values[i++] = objectIdValue(emapId);
+        values[i++] = objectIdValue(target);
+        values[i++] = name;
+        values[i++] = color;
+        if (hotSpot) values[i++] = int(picType);
+        values[i++] = background;
+        values[i++] = objectIdValue(id);
+    }
+
+    bool hotSpot;
+    double x;
+    double y;
+    quint8 type;
+    quint8 picType;
+    quint64 emapId;
+    quint64 target;  // the channel of a hot spot, the linked map of a hot region
+    quint64 id;
+    QString name;
+    QString color;
+    QString background;
+};
+
 SqlStatement updateOf(const VNEmapObject& o)
 {
-    if (o.Type == VNEmapObject::kHotSpot) {
-        return {QStringLiteral("UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, "
-                               "ChannelID = ?, Name = ?, ColorName = ?, picType = ?, Reserve4 = ? WHERE ID = ?"),
-                {o.CoordinateX, o.CoordinateY, int(o.Type), objectIdValue(o.EmapID), objectIdValue(o.ChannelID), o.Name,
-                 o.ColorName, int(o.picType), o.Reserve4, objectIdValue(o.ID)}};
-    }
-    return {QStringLiteral("UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, "
-                           "LinkMapID = ?, Name = ?, ColorName = ?, Reserve4 = ? WHERE ID = ?"),
-            {o.CoordinateX, o.CoordinateY, int(o.Type), objectIdValue(o.EmapID), objectIdValue(o.LinkMapID), o.Name, o.ColorName,
-             o.Reserve4, objectIdValue(o.ID)}};
+    QVariantList values;
+    for (int i = o.Type == VNEmapObject::kHotSpot ? 10 : 9; i > 0; --i) values.append(QVariant());
+    const ObjectUpdate update(o);
+    update.bindInto(values);
+    return {update.sql(), values};
 }
 
 SqlStatement updateOf(const VNEmap& map)
@@ -194,27 +238,40 @@ bool VNEmapObjectTable::saveEmapView(const VNEmap* map, const QList<VNEmapObject
     if (wrap == nullptr) {
         return false;
     }
-    // The statements are built here, on the calling thread, from the records as they are now.
-    QVector<SqlStatement> statements;
-    if (map != nullptr) {
-        statements.append(updateOf(*map));
-    }
+    // The values are taken here, on the calling thread, from the records as they are now, and
+    // bound on the database thread: a close of many objects builds no statement per object on
+    // the thread that waits for it.
+    const bool withMap = map != nullptr;
+    const SqlStatement mapUpdate = withMap ? updateOf(*map) : SqlStatement();
+    QVector<ObjectUpdate> updates;
+    updates.reserve(objects.size());
     for (const VNEmapObject* object : objects) {
         if (storableObject(object)) {
-            statements.append(updateOf(*object));
+            updates.append(ObjectUpdate(*object));
         }
     }
-    if (statements.isEmpty()) {
+    if (!withMap && updates.isEmpty()) {
         return true;
     }
     bool ok = false;
-    const bool ran = wrap->sendSqlexec([&statements, &ok](QSqlQuery*, bool) {
+    const bool ran = wrap->sendSqlexec([&](QSqlQuery*, bool) {
         vnDataBase db;
         if (!db.isUsable()) {
             return;
         }
         const bool began = db.beginTransaction();
-        ok = vnTableJob::execEach(db, statements, [](const SqlStatement& s) { return s; });
+        ok = !withMap || db.execSql(mapUpdate);
+        QVariantList spot;
+        QVariantList region;
+        for (int i = 0; i < 10; ++i) spot.append(QVariant());
+        for (int i = 0; i < 9; ++i) region.append(QVariant());
+        for (const ObjectUpdate& update : qAsConst(updates)) {
+            QVariantList& values = update.hotSpot ? spot : region;
+            update.bindInto(values);
+            if (!db.execSql(update.sql(), values)) {
+                ok = false;
+            }
+        }
         if (began && !db.endTransaction()) {
             ok = false;
             db.execSql(QStringLiteral("ROLLBACK"));

@@ -20,6 +20,11 @@ bool isAcceptedFormat(const QByteArray& format)
 BoundedImageReader::Verdict BoundedImageReader::check(QIODevice* device, QSize* size, QByteArray* format)
 {
     QImageReader reader(device);
+    return check(reader, size, format);
+}
+
+BoundedImageReader::Verdict BoundedImageReader::check(QImageReader& reader, QSize* size, QByteArray* format)
+{
     // The content decides, never the file's name.
     reader.setDecideFormatFromContent(true);
     const QByteArray found = reader.format();
@@ -37,18 +42,27 @@ BoundedImageReader::Verdict BoundedImageReader::check(QIODevice* device, QSize* 
     return Verdict::Picture;
 }
 
+QImage BoundedImageReader::read(QIODevice* device, const DecodeSize& sizeFor, QSize* header)
+{
+    QImageReader reader(device);
+    QSize full;
+    if (check(reader, &full, nullptr) != Verdict::Picture) return QImage();
+    if (header != nullptr) *header = full;
+    const std::optional<QSize> target = sizeFor(full);
+    if (!target) return QImage();
+    if (target->isValid() && *target != full) reader.setScaledSize(*target);
+    return reader.read();
+}
+
 QImage BoundedImageReader::read(QIODevice* device, QSize scaledTo)
 {
-    QSize full;
-    if (check(device, &full, nullptr) != Verdict::Picture) return QImage();
-    device->seek(0);
-    QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
-    if (scaledTo.isValid() && !scaledTo.isEmpty()) {
-        const QSize target(qMin(scaledTo.width(), full.width()), qMin(scaledTo.height(), full.height()));
-        if (target != full) reader.setScaledSize(target);
-    }
-    return reader.read();
+    return read(
+        device,
+        [scaledTo](QSize full) -> std::optional<QSize> {
+            if (!scaledTo.isValid() || scaledTo.isEmpty()) return QSize();
+            return QSize(qMin(scaledTo.width(), full.width()), qMin(scaledTo.height(), full.height()));
+        },
+        nullptr);
 }
 
 BoundedImageReader::Verdict BoundedImageReader::checkFile(const QString& path, QSize* size)
@@ -87,4 +101,12 @@ QImage BoundedImageReader::readBytes(const QByteArray& bytes, QSize scaledTo)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     return read(&buffer, scaledTo);
+}
+
+QImage BoundedImageReader::readBytes(const QByteArray& bytes, const DecodeSize& sizeFor, QSize* header)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return read(&buffer, sizeFor, header);
 }

@@ -5,7 +5,11 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QIODevice;
+class QImageReader;
 
 // Reads the pictures the client did not make itself: map pictures an operator chooses,
 // pictures devices send (face pictures, alarm captures) and picture files the viewer opens.
@@ -31,8 +35,18 @@ public:
     static QImage readFile(const QString& path, QSize scaledTo = QSize());
     static QImage readBytes(const QByteArray& bytes, QSize scaledTo = QSize());
 
+    // The size to decode a picture of the header's size at: an invalid size decodes it at its
+    // own size, no size at all leaves it undecoded.
+    using DecodeSize = std::function<std::optional<QSize>(QSize header)>;
+    // The decoded picture at the size `sizeFor` chooses once the header passed the check;
+    // null when it did not or `sizeFor` chose none. `header` gets the picture's own size.
+    static QImage readBytes(const QByteArray& bytes, const DecodeSize& sizeFor, QSize* header = nullptr);
+
 private:
     BoundedImageReader() = default;
+    static Verdict check(QImageReader& reader, QSize* size, QByteArray* format);
     static Verdict check(QIODevice* device, QSize* size, QByteArray* format);
+    // One reader reads the header and then the picture: the format is recognised once.
+    static QImage read(QIODevice* device, const DecodeSize& sizeFor, QSize* header);
     static QImage read(QIODevice* device, QSize scaledTo);
 };

@@ -22,14 +22,19 @@ QSize FacePictureReader::sizeOf(const QByteArray& bytes)
     return withinLimit(size) ? size : QSize();
 }
 
-QImage FacePictureReader::read(const QByteArray& bytes, QSize scaledTo)
+QImage FacePictureReader::read(const QByteArray& bytes, QSize scaledTo, QSize* header)
 {
-    const QSize full = sizeOf(bytes);
-    if (!full.isValid()) return QImage();
-    // Only ever scaled down, and only when both sides shrink.
-    const bool smaller = scaledTo.isValid() && !scaledTo.isEmpty() && scaledTo.width() < full.width() &&
-                         scaledTo.height() < full.height();
-    return BoundedImageReader::readBytes(bytes, smaller ? scaledTo : QSize());
+    if (bytes.isEmpty()) return QImage();
+    return BoundedImageReader::readBytes(
+        bytes,
+        [scaledTo](QSize full) -> std::optional<QSize> {
+            if (!withinLimit(full)) return std::nullopt;
+            // Only ever scaled down, and only when both sides shrink.
+            const bool smaller = scaledTo.isValid() && !scaledTo.isEmpty() && scaledTo.width() < full.width() &&
+                                 scaledTo.height() < full.height();
+            return smaller ? scaledTo : QSize();
+        },
+        header);
 }
 
 QImage FacePictureReader::readBase64(const QString& text, QSize scaledTo)

@@ -16,8 +16,9 @@ public:
     // The picture's size from its header; invalid when unreadable or above the limit.
     static QSize sizeOf(const QByteArray& bytes);
     // The decoded picture, scaled down to `scaledTo` when that is valid and smaller than the
-    // picture; null for bytes that are no picture or too large.
-    static QImage read(const QByteArray& bytes, QSize scaledTo = QSize());
+    // picture; null for bytes that are no picture or too large. The header is read once, by
+    // the reader that decodes; `header` gets the size it gives.
+    static QImage read(const QByteArray& bytes, QSize scaledTo = QSize(), QSize* header = nullptr);
     // The same from Base64 text.
     static QImage readBase64(const QString& text, QSize scaledTo = QSize());
 };

@@ -32,12 +32,10 @@ void VNFacePicWidget::decode()
     m_decodedFor = QSize();
     if (m_picture.isEmpty()) return;
     // The header is read first; a picture too large to decode safely stays undrawn.
-    const QSize full = FacePictureReader::sizeOf(m_picture);
     const QSize drawn = size() * devicePixelRatioF();
-    if (full.isValid() && !drawn.isEmpty() && drawn.width() < full.width() && drawn.height() < full.height()) {
-        m_decodedFor = drawn;
-    }
-    m_image = full.isValid() ? FacePictureReader::read(m_picture, m_decodedFor) : QImage();
+    QSize full;
+    m_image = FacePictureReader::read(m_picture, drawn, &full);
+    if (!drawn.isEmpty() && drawn.width() < full.width() && drawn.height() < full.height()) m_decodedFor = drawn;
     if (m_image.isNull()) m_decodedFor = QSize();
 }
 

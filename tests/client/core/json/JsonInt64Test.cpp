@@ -106,6 +106,7 @@ TEST(JsonInt64, TextsWithNumbersThatWouldComeBackAsNeighboursAreRefused)
         {"{\"Id\":9007199254740991.0,\"Similarity\":87.5}", -1},
         {"{\"Id\":-9223372036854775808}", -1},
         {"{\"Name\":\"9007199254740993.0 \\\" 1e99\",\"Id\":1}", -1},
+        {"{\"Name\":\"C:\\\\\",\"Id\":1e16}", 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

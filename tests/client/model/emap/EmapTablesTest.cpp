@@ -335,6 +335,39 @@ TEST_F(EmapTablesTest, SavingAViewWritesTheMapAndAllObjectsInOneCommit)
     EXPECT_EQ(ObjectRow(owned.last()->ID).value(1).toDouble(), 119.125);
 }
 
+// Hot spots and hot regions saved in one view, each after the other kind: every row gets its
+// own values in its own columns.
+TEST_F(EmapTablesTest, SavingAViewWritesEachObjectsOwnValues)
+{
+    const quint64 m = StoreMap("m");
+    const quint64 high = (quint64(1) << 40) | 5;
+    VNEmapObject spot = HotSpot(m, high, 1.5, 2.5);
+    VNEmapObject region = HotRegion(m, high + 1);
+    VNEmapObject last = HotSpot(m, 9);
+    for (VNEmapObject* o : {&spot, &region, &last}) {
+        ASSERT_TRUE(VNEmapObjectTable().addEmapObject(o));
+    }
+    spot.CoordinateX = 11.25;
+    spot.Name = QStringLiteral("door");
+    spot.ColorName = QStringLiteral("red");
+    spot.picType = 1;
+    spot.Reserve4 = QStringLiteral("blue");
+    region.CoordinateY = 7.75;
+    region.Name = QStringLiteral("hall");
+    last.Name = QStringLiteral("gate");
+    ASSERT_TRUE(VNEmapObjectTable::saveEmapView(nullptr, {&spot, &region, &last}));
+    const QVariantList door = ObjectRow(spot.ID);
+    EXPECT_EQ(door.mid(1, 5), (QVariantList{11.25, 2.5, 0, qint64(m), qint64(high)}));
+    EXPECT_EQ(door.mid(7), (QVariantList{"door", "red", 1, "blue"}));
+    const QVariantList hall = ObjectRow(region.ID);
+    EXPECT_EQ(hall.value(2).toDouble(), 7.75);
+    EXPECT_EQ(hall.value(6).toLongLong(), qint64(high + 1));
+    EXPECT_EQ(hall.value(7).toString(), QStringLiteral("hall"));
+    const QVariantList gate = ObjectRow(last.ID);
+    EXPECT_EQ(gate.value(5).toLongLong(), 9);
+    EXPECT_EQ(gate.mid(7), (QVariantList{"gate", "Black", 0, "White"}));
+}
+
 TEST_F(EmapTablesTest, RepairAddsPicTypeOnceToATableWithoutIt)
 {
     SwapTable("TEmapObject",
