@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ParamItems.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -180,7 +181,7 @@ Json::Value IPCSet::StructToJson(const Record& record, int index)
     vnparam::ParamItems::ipv4Keys(out, ip, record.data() + kAddress);
     out["Port"] = Json::UInt(get<Port>(record));
     out["UserName"] = get_text<UserName>(record);
-    out["UserPW"] = get_text<UserPW>(record);
+    out["UserPW"] = vnparam::get_secret<UserPW>(record, "UserPW");
     out["ChnNo"] = get<ChnNo>(record);
     out["Protocol"] = get<Protocol>(record);
     out["Enable"] = get<Enable>(record);
@@ -284,7 +285,7 @@ Json::Value IPCSet::FoundToJson(const FoundRecord& record)
     out["port"] = Json::UInt(get<FoundPort>(record));
     out["WebPort"] = Json::UInt(get<FoundWebPort>(record));
     out["UserName"] = get_text<FoundUserName>(record);
-    out["UserPW"] = get_text<FoundUserPW>(record);
+    out["UserPW"] = vnparam::get_secret<FoundUserPW>(record, "UserPW");
     out["Protocol"] = get<FoundProtocol>(record);
     out["chnmax"] = get<FoundChnMax>(record);
     out["Version"] = get<FoundVersion>(record);
