@@ -113,8 +113,9 @@ var VNForm = (function () {
         }
 
         // A value the record's writer never writes back: the device keeps it whatever is sent.
+        // A value of a list (labelled by its number) goes with its list, judged as a whole.
         function writerKeeps(label, node) {
-            if (writes === null || !label || !node) return false;
+            if (writes === null || !label || !node || /^[0-9]+$/.test(label)) return false;
             if (node.t === "o" || (node.t === "a" && !isPlainList(node))) return false;
             return writes.indexOf(label) < 0;
         }

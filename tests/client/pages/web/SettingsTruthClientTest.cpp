@@ -13,6 +13,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -148,6 +149,15 @@ void refused(devsim::CDevSim& sim, SettingsPageDriver& page, int key, const QStr
     EXPECT_EQ(sim.Params().Writes().size(), writes);
 }
 
+std::vector<std::size_t> differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
+        if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+    }
+    return out;
+}
+
 std::vector<uint8_t> bytesAt(const std::vector<uint8_t>& r, std::size_t at, std::size_t n)
 {
     return std::vector<uint8_t>(r.begin() + long(at), r.begin() + long(at + n));
@@ -171,8 +181,10 @@ void email(devsim::CDevSim& sim, SettingsPageDriver& page)
     ASSERT_NO_FATAL_FAILURE(page.save(sim, &written));
     ASSERT_EQ(written.size(), 1u);
     std::vector<uint8_t> expected = emailRecord();
-    devsim::SimSetText(expected, kSmtpAt, kEmailText, smtp.toStdString());
-    EXPECT_EQ(written.back().lead, expected) << "the SMTP server changed, the password sent back as read";
+    const std::string typed = smtp.toStdString();
+    std::copy(typed.begin(), typed.end(), expected.begin() + long(kSmtpAt));
+    EXPECT_EQ(differences(written.back().lead, expected), std::vector<std::size_t>{})
+        << "the SMTP server changed, the password sent back as read";
 }
 
 void ddns(devsim::CDevSim& sim, SettingsPageDriver& page)
@@ -228,7 +240,7 @@ void writerKeeps(SettingsPageDriver& page)
         EXPECT_EQ(kindOf(page, QString::fromLatin1(c.path)), QStringLiteral("text-only"));
     }
     // What a save writes stays an input.
-    EXPECT_EQ(kindOf(page, QStringLiteral("/ResolutionMask/0")), QStringLiteral("text"));
+    EXPECT_EQ(kindOf(page, QStringLiteral("/AutoSEQTime/0")), QStringLiteral("text"));
 }
 
 // The IP channel page saves through its own panel: its form shows a camera's password only
@@ -271,9 +283,9 @@ TEST(SettingsTruthClient, TheFormOffersOnlyWhatASaveWritesAndRefusesWhatTheDevic
             std::vector<std::vector<uint8_t>> encode;
             for (uint32_t ch = 0; ch < 4; ++ch) encode.push_back(encodeRecord(ch));
             params.SetRecords(kMainEncode, encode);
-            std::vector<std::vector<uint8_t>> slots;
-            for (uint32_t s = 0; s < 2; ++s) slots.push_back(slotRecord(s));
-            params.SetRecords(kIpChannels, slots);
+            std::vector<std::vector<uint8_t>> ipSlots;
+            for (uint32_t s = 0; s < 2; ++s) ipSlots.push_back(slotRecord(s));
+            params.SetRecords(kIpChannels, ipSlots);
             devsim::DevSimConfig config;
             config.channels = 4;
             devsim::CSimParamDefaults::Fill(params, config);
