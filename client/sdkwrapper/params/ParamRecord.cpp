@@ -76,6 +76,14 @@ std::size_t utf8_whole_prefix(const std::string& text, std::size_t maxBytes)
     return maxBytes;
 }
 
+void write_text_cut(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text)
+{
+    if (data == nullptr || at >= size) return;
+    if (width > size - at) width = size - at;
+    std::memset(data + at, 0, width);
+    std::memcpy(data + at, text.data(), utf8_whole_prefix(text, width));
+}
+
 bool write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text)
 {
     ParamWriteProbe::text(width);

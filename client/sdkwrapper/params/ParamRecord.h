@@ -146,6 +146,18 @@ std::size_t utf8_whole_prefix(const std::string& text, std::size_t maxBytes);
 // text as an answer hands it out (longer where its bytes are no UTF-8) keeps the field as read.
 bool write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text);
 
+// For blocks built from what the operator did not type (a request to try settings, a camera
+// a search found): zeroes the field and copies the text cut before the first character that
+// does not fit whole (utf8_whole_prefix); nothing for a field outside the data.
+void write_text_cut(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text);
+
+template <typename Text, std::size_t Bytes>
+void put_text_cut(ParamRecord<Bytes>& record, const std::string& text)
+{
+    static_assert(Text::offset + Text::width <= Bytes, "text field lies outside the record");
+    write_text_cut(record.data(), Bytes, Text::offset, Text::width, text);
+}
+
 template <typename Text, std::size_t Bytes>
 std::string get_text(const ParamRecord<Bytes>& record)
 {

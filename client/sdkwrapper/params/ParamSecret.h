@@ -3,9 +3,9 @@
 
 // Secret text fields (passwords, keys, tokens): the kind a record gives such a field, read
 // and written through these alone. Reading one names its key a secret to a form probe, so the
-// settings page never receives its bytes; writing one takes only a text given under its key,
-// and anything else (no value, or the set-or-not the page was handed) leaves the bytes the
-// record was read with.
+// settings page never receives its bytes; writing one takes a value given under its key as
+// any text field does, while no value, or the set-or-not the page was handed, leaves the bytes
+// the record was read with.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,7 @@ inline bool put_secret_at(ParamJsonIn& in, const char* key, uint8_t* data, std::
 {
     ParamWriteProbe::secret(key);
     const Json::Value& value = in.value(key);
-    if (!value.isString()) return true;
+    if (value.isNull() || value.isBool()) return true;
     return write_text(data, size, at, width, in.asString(key));
 }
 
