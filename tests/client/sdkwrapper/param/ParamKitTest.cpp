@@ -21,6 +21,7 @@
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
 #include "ParamPlainScan.h"
+#include "ParamPort.h"
 #include "ParamRecord.h"
 #include "ParamRefusal.h"
 #include "ParamWeekSlots.h"
@@ -230,6 +231,32 @@ TEST(ParamRecordFields, LongTextsAreCutAtTheLastWholeUtf8Character)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(utf8_whole_prefix(c.text, c.limit), c.kept);
+    }
+}
+
+TEST(ParamRecordFields, APortIsOneTo65535WhateverItsWidthAndTheHeldValueAlwaysGoesBack)
+{
+    struct Case {
+        const char* saved;
+        bool taken;
+        uint32_t stored;
+    };
+    // The field holds 70000, a value no port has, as a device may send it.
+    const Case cases[] = {
+        {R"({"Port":554})", true, 554},        {R"({"Port":1})", true, 1},
+        {R"({"Port":65535})", true, 65535},    {R"({"Port":70000})", true, 70000},
+        {R"({"Port":0})", false, 70000},       {R"({"Port":65536})", false, 70000},
+        {R"({"Port":-1})", false, 70000},      {R"({})", true, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ParamRecord<8> r{};
+        le_store<uint32_t>(r.data() + 4, 70000);
+        const Json::Value saved = Parse(c.saved);
+        ParamJsonIn in(saved);
+        put_port<ParamField<4, uint32_t>>(r, in, "Port");
+        EXPECT_EQ(in.ok(), c.taken);
+        EXPECT_EQ(le_load<uint32_t>(r.data() + 4), c.stored);
     }
 }
 
