@@ -138,9 +138,13 @@ void refused(devsim::CDevSim& sim, SettingsPageDriver& page, int key, const QStr
     const std::size_t writes = sim.Params().Writes().size();
     const std::size_t saves = webclient::requestCount(sim, kWrite, uint16_t(key));
     page.edit(path, value);
+    // The page itself refuses: no request leaves it.
+    page.js(QStringLiteral("window.sentRequests = 0; (function () { var send = VN.request;"
+                           " VN.request = function (t) { ++window.sentRequests; send(t); }; })()"));
     page.click(QStringLiteral("save"));
     ASSERT_TRUE(page.waitStatus(LoadStringFromID(17) + QLatin1Char(' ') + LoadStringFromID(1627)))
         << page.statusText().toStdString();
+    EXPECT_EQ(page.js(QStringLiteral("window.sentRequests")).toInt(), 0) << "refused by the page";
     EXPECT_TRUE(page.js(QStringLiteral("document.querySelector('%1').className").arg(selector(path))).toString()
                     .contains(QLatin1String("bad")))
         << "the field is marked";
