@@ -90,7 +90,7 @@ public:
     void text(std::size_t at, std::size_t width, const char* key) { text_of(at, width, in_.asString(key)); }
     void text_of(std::size_t at, std::size_t width, const std::string& value)
     {
-        vnparam::write_text(block_.data(), block_.size(), at, width, value);
+        vnparam::write_text_cut(block_.data(), block_.size(), at, width, value);
     }
 
     template <typename T>

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -55,7 +56,37 @@ Json::Value formObject(const ParamForm& form)
     Json::Value object(Json::objectValue);
     object["Keys"] = textArray(form.keys);
     object["Switches"] = textArray(form.switches);
+    if (!form.secrets.empty()) object["Secrets"] = textArray(form.secrets);
+    // What the page's writer writes back, where the kit could say: every other key is text.
+    if (form.writesKnown) {
+        object["Writes"] = textArray(form.writes);
+        Json::Value texts(Json::objectValue);
+        for (const auto& text : form.texts) texts[text.first] = Json::UInt64(text.second);
+        object["Texts"] = texts;
+        object["Secrets"] = textArray(form.secrets);
+        object["Ports"] = textArray(form.ports);
+    }
     return object;
+}
+
+// A secret's bytes never reach the page: each text under a secret key becomes whether it is
+// set. The page sends a secret back only as a typed text; the kit writes anything else back
+// as the device sent it.
+void hideSecrets(Json::Value& node, const std::vector<std::string>& secrets)
+{
+    if (node.isArray()) {
+        for (Json::Value& element : node) hideSecrets(element, secrets);
+        return;
+    }
+    if (!node.isObject()) return;
+    for (const std::string& name : node.getMemberNames()) {
+        Json::Value& member = node[name];
+        if (member.isString() && std::find(secrets.begin(), secrets.end(), name) != secrets.end()) {
+            member = Json::Value(!member.asString().empty());
+        } else {
+            hideSecrets(member, secrets);
+        }
+    }
 }
 
 QString clockText()
@@ -285,14 +316,16 @@ void vnWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::
         break;
     case 5: {
         Json::Value answer(Json::objectValue);
-        answer["ParamData"] = data;
-        answer["Page"] = page;
-        // How the settings form shows a read: the keys in their record's order and the
-        // switches, beside the answer, which stays as the page gave it.
+        // How the settings form shows a read: the keys in their record's order, the switches
+        // and what the writer writes back, beside the answer, which stays as the page gave it
+        // but for its secrets.
         if (subType == 0 && (data.isObject() || data.isArray())) {
             const ParamForm form = vnwrap::param_form(int32_t(page));
             if (!form.empty()) answer["Form"] = formObject(form);
+            hideSecrets(data, form.secrets);
         }
+        answer["ParamData"] = data;
+        answer["Page"] = page;
         message["Data"] = answer;
         break;
     }

@@ -4,6 +4,7 @@
 
 #include "ParamChannelMaskRequest.h"
 #include "ParamItems.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -42,7 +43,7 @@ Json::Value EPlatform::StructToJson(const Record& record)
     using vnparam::get_text;
     Json::Value out(Json::objectValue);
     out["device_name"] = get_text<DeviceName>(record);
-    out["passwd"] = get_text<Passwd>(record);
+    out["passwd"] = vnparam::get_secret<Passwd>(record, "passwd");
     out["device_id"] = get_text<DeviceId>(record);
     out["channel_id"] = get_text<ChannelId>(record);
     out["platform_ip"] = vnparam::ParamItems::itemArray(record.data() + kPlatformIp, kPlatformIpBytes);
@@ -61,7 +62,7 @@ void EPlatform::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using vnparam::put;
     using vnparam::put_text;
     put_text<DeviceName>(record, in.asString("device_name"));
-    put_text<Passwd>(record, in.asString("passwd"));
+    vnparam::put_secret<Passwd>(record, in, "passwd");
     put_text<DeviceId>(record, in.asString("device_id"));
     put_text<ChannelId>(record, in.asString("channel_id"));
     vnparam::ParamItems::readItemArray(in, in.array("platform_ip"), record.data() + kPlatformIp, kPlatformIpBytes);

@@ -5,9 +5,13 @@
 #include "ParamByteKey.h"
 #include "ParamChannelMaskRequest.h"
 #include "ParamExchange.h"
+#include "ParamFormProbe.h"
 #include "ParamItems.h"
 #include "ParamJsonText.h"
 #include "ParamListPage.h"
+#include "ParamPort.h"
+#include "ParamSecret.h"
+#include "ParamWriteProbe.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -20,11 +24,12 @@ struct Text {
     std::size_t offset;
     std::size_t width;
     const char* key;
+    bool secret = false;
 };
 constexpr Text kTexts[] = {
-    {4, 16, "FtpIpAddr"},     {20, 64, "FtpLoginName"},   {84, 64, "FtpLoginPwd"},  {288, 64, "FtpServer2"},
-    {352, 64, "FtpIpAddr2"},  {416, 4096, "CertPem"},     {4512, 64, "CertPwd"},    {4576, 4096, "PrivateKey"},
-    {8672, 64, "PrivateKeyPwd"},
+    {4, 16, "FtpIpAddr"},     {20, 64, "FtpLoginName"},   {84, 64, "FtpLoginPwd", true},  {288, 64, "FtpServer2"},
+    {352, 64, "FtpIpAddr2"},  {416, 4096, "CertPem"},     {4512, 64, "CertPwd", true},    {4576, 4096, "PrivateKey", true},
+    {8672, 64, "PrivateKeyPwd", true},
 };
 // The remote path is handed out over its 128 bytes, but a save writes only the first 96;
 // bytes 256 to 287 keep what the device sent.
@@ -65,7 +70,7 @@ Json::Value FTP::StructToJson(const Record& record, const Element& element)
     using vnparam::get;
     Json::Value out(Json::objectValue);
     for (const Text& text : kTexts) {
-        out[text.key] = vnparam::read_text(record.data(), kRecordBytes, text.offset, text.width);
+        out[text.key] = vnparam::get_text_kind(record.data(), kRecordBytes, text.offset, text.width, text.key, text.secret);
     }
     out[kFilePath.key] = vnparam::read_text(record.data(), kRecordBytes, kFilePath.offset, kFilePath.width);
     out[kFileName.key] = vnparam::read_text(record.data(), kRecordBytes, kFileName.offset, kFileName.width);
@@ -83,14 +88,20 @@ void FTP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, Element& elemen
     using namespace ftp_layout;
     using vnparam::put;
     for (const Text& text : kTexts) {
-        vnparam::write_text(record.data(), kRecordBytes, text.offset, text.width, in.asString(text.key));
+        vnparam::put_text_kind(in, text.key, record.data(), kRecordBytes, text.offset, text.width, text.secret);
     }
-    vnparam::write_text(record.data(), kRecordBytes, kFilePath.offset, kFilePathSaved, in.asString(kFilePath.key));
+    // A path handed out longer than the saved part goes back as the device sent it; a changed
+    // one must fit the saved part.
+    const std::string path = in.asString(kFilePath.key);
+    const std::string held = vnparam::read_text(record.data(), kRecordBytes, kFilePath.offset, kFilePath.width);
+    if (path != vnparam::ParamJsonText::handedOut(held)) {
+        vnparam::write_text(record.data(), kRecordBytes, kFilePath.offset, kFilePathSaved, path);
+    }
     if (present(in, kFileName.key)) {
         vnparam::write_text(record.data(), kRecordBytes, kFileName.offset, kFileName.width, in.asString(kFileName.key));
     }
     // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
-    put<FtpPort>(record, in.asInt64("FtpPort"));
+    vnparam::put_port<FtpPort>(record, in, "FtpPort");
     put<SendFileSize>(record, in.asInt64("SendFileSize"));
     vnparam::byte_keys_from_json(in, kBytes, record);
     for (const ParamByteKey& key : kOptionalBytes) {
@@ -128,6 +139,25 @@ std::string FTP::QueryAll(bool defaults)
     const std::string answer = vnparam::ParamJsonText::answer(StructToJson(held.record, held.element));
     if (result == ParamExchange::kDone && !reply.header.empty()) held_.set(id, {held});
     return answer;
+}
+
+ParamForm FTP::Form() const
+{
+    Record record = vnparam::sized_record<kRecordBytes>();
+    const Element element = vnparam::sized_record<kElementBytes>();
+    ParamForm form = vnparam::ParamFormProbe::describe(record.data(), kRecordBytes,
+                                                       [&] { return StructToJson(record, element); });
+    // The element's keys as well: a save writes both.
+    vnparam::ParamWriteProbe::describe(form, StructToJson(record, element),
+                                       [&](const Json::Value& answer, std::vector<uint8_t>& bytes) {
+                                           Held written{record, element, true};
+                                           vnparam::ParamJsonIn in(answer);
+                                           JsonToStruct(in, written.record, written.element);
+                                           bytes.assign(written.record.begin(), written.record.end());
+                                           bytes.insert(bytes.end(), written.element.begin(), written.element.end());
+                                           return in.ok();
+                                       });
+    return form;
 }
 
 int FTP::SaveAll(std::string text)

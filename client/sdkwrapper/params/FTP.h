@@ -36,6 +36,8 @@ public:
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;
     int SaveAll(std::string text) override;
+    // From a cleared record and element: the same for every device.
+    ParamForm Form() const override;
 
     static Json::Value StructToJson(const Record& record, const Element& element);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record, Element& element);

@@ -1,6 +1,7 @@
 #include "GB28181.h"
 
 #include "ParamByteKey.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -51,7 +52,7 @@ Json::Value GB28181::StructToJson(const Record& record)
         ids.append(vnparam::read_text(record.data(), record.size(), channelAt(i), kChannelIdBytes));
     }
     out["channel_nvr_id"] = ids;
-    out["pwd"] = get_text<Pwd>(record);
+    out["pwd"] = vnparam::get_secret<Pwd>(record, "pwd");
     out["alarm_id"] = get_text<AlarmId>(record);
     vnparam::byte_keys_to_json(record, kByteKeys, out);
     out["local_port"] = Json::UInt(vnparam::get<LocalPort>(record));
@@ -73,7 +74,7 @@ void GB28181::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         const std::string id = Json::ArrayIndex(i) < ids.size() ? in.toString(ids[Json::ArrayIndex(i)]) : std::string();
         vnparam::write_text(record.data(), record.size(), channelAt(i), kChannelIdBytes, id);
     }
-    put_text<Pwd>(record, in.asString("pwd"));
+    vnparam::put_secret<Pwd>(record, in, "pwd");
     put_text<AlarmId>(record, in.asString("alarm_id"));
     vnparam::byte_keys_from_json(in, kByteKeys, record);
     vnparam::put<LocalPort>(record, in.asInt64("local_port"));

@@ -1,5 +1,7 @@
 #include "IEEEX.h"
 
+#include "ParamSecret.h"
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace ieeex_layout {
@@ -26,7 +28,7 @@ Json::Value IEEEX::StructToJson(const Record& record)
     out["Ieee8021xSwitch"] = vnparam::get<Switch>(record);
     out["EapolVersion"] = Json::UInt(vnparam::get<EapolVersion>(record));
     out["EapId"] = vnparam::get_text<EapId>(record);
-    out["Password"] = vnparam::get_text<Password>(record);
+    out["Password"] = vnparam::get_secret<Password>(record, "Password");
     return out;
 }
 
@@ -37,5 +39,5 @@ void IEEEX::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     // Handed out unsigned; a negative or wider number is refused.
     vnparam::put<EapolVersion>(record, in.asInt64("EapolVersion"));
     vnparam::put_text<EapId>(record, in.asString("EapId"));
-    vnparam::put_text<Password>(record, in.asString("Password"));
+    vnparam::put_secret<Password>(record, in, "Password");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ParamItems.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -180,7 +181,7 @@ Json::Value IPCSet::StructToJson(const Record& record, int index)
     vnparam::ParamItems::ipv4Keys(out, ip, record.data() + kAddress);
     out["Port"] = Json::UInt(get<Port>(record));
     out["UserName"] = get_text<UserName>(record);
-    out["UserPW"] = get_text<UserPW>(record);
+    out["UserPW"] = vnparam::get_secret<UserPW>(record, "UserPW");
     out["ChnNo"] = get<ChnNo>(record);
     out["Protocol"] = get<Protocol>(record);
     out["Enable"] = get<Enable>(record);
@@ -211,14 +212,16 @@ Json::Value IPCSet::StructToJson(const Record& record, int index)
     return out;
 }
 
+// A binding carries what the search found of a camera, which the operator did not type: its
+// texts are cut to their fields.
 void IPCSet::AddToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace ipc_layout;
     using vnparam::put;
-    using vnparam::put_text;
+    using vnparam::put_text_cut;
     put<Port>(record, in.asUInt("port"));
-    put_text<UserName>(record, in.asString("username"));
-    put_text<UserPW>(record, in.asString("password"));
+    put_text_cut<UserName>(record, in.asString("username"));
+    put_text_cut<UserPW>(record, in.asString("password"));
     put<Protocol>(record, in.asInt("protocol"));
     put<Enable>(record, present(in, "Enable") ? in.asInt("Enable") : 1);
     if (present(in, "chnmax")) put<ChnMax>(record, in.asUInt("chnmax"));
@@ -227,13 +230,13 @@ void IPCSet::AddToStruct(vnparam::ParamJsonIn& in, Record& record)
         put<DevTypeHigh>(record, word(in, "DevTypeULLhi"));
         put<DevTypeLow>(record, word(in, "DevTypeULLlo"));
     }
-    if (present(in, "mac")) put_text<MacAddr>(record, in.asString("mac"));
-    if (present(in, "devtype")) put_text<DevType2>(record, in.asString("devtype"));
-    if (present(in, "manufacturer")) put_text<Manufacturer>(record, in.asString("manufacturer"));
-    if (present(in, "softversion")) put_text<SoftVersion>(record, in.asString("softversion"));
+    if (present(in, "mac")) put_text_cut<MacAddr>(record, in.asString("mac"));
+    if (present(in, "devtype")) put_text_cut<DevType2>(record, in.asString("devtype"));
+    if (present(in, "manufacturer")) put_text_cut<Manufacturer>(record, in.asString("manufacturer"));
+    if (present(in, "softversion")) put_text_cut<SoftVersion>(record, in.asString("softversion"));
     // The caller sends the mask twice; "Netmask_0" says whether it sent one at all.
     if (present(in, "Netmask_0")) readQuadKeys(in, "mask", record, kMask);
-    put_text<IPAddrText>(record, in.asString("ip"));
+    put_text_cut<IPAddrText>(record, in.asString("ip"));
     if (present(in, "GateWay_0")) readQuadKeys(in, "GateWay", record, kGateWay);
     if (present(in, "Dns1_0")) readQuadKeys(in, "Dns1", record, kDns1);
     if (present(in, "Dns2_0")) readQuadKeys(in, "Dns2", record, kDns2);
@@ -243,7 +246,7 @@ void IPCSet::AddToStruct(vnparam::ParamJsonIn& in, Record& record)
     if (present(in, "MulChannel")) {
         vnparam::ParamItems::readPlainArray(in, in.array("MulChannel"), record.data() + kMulChannel, kMulChannels);
     }
-    if (present(in, "Ipv6Addr")) put_text<Ipv6Addr>(record, in.asString("Ipv6Addr"));
+    if (present(in, "Ipv6Addr")) put_text_cut<Ipv6Addr>(record, in.asString("Ipv6Addr"));
     if (present(in, "netMode")) put<NetMode>(record, in.asInt("netMode"));
 }
 
@@ -251,21 +254,21 @@ void IPCSet::ModifyToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace ipc_layout;
     using vnparam::put;
-    using vnparam::put_text;
+    using vnparam::put_text_cut;
     put<Port>(record, in.asInt64("port"));  // handed out unsigned (Port)
-    put_text<UserName>(record, in.asString("username"));
-    put_text<UserPW>(record, in.asString("password"));
+    put_text_cut<UserName>(record, in.asString("username"));
+    put_text_cut<UserPW>(record, in.asString("password"));
     if (present(in, "ChnNo")) put<ChnNo>(record, in.asInt("ChnNo"));
     put<Protocol>(record, in.asInt("protocol"));
     if (present(in, "chnmax")) put<ChnMax>(record, in.asInt("chnmax"));
-    if (present(in, "mac")) put_text<MacAddr>(record, in.asString("mac"));
+    if (present(in, "mac")) put_text_cut<MacAddr>(record, in.asString("mac"));
     readQuadKeys(in, "netmask", record, kMask);
-    put_text<DevAlias>(record, in.asString("devalias"));
+    put_text_cut<DevAlias>(record, in.asString("devalias"));
     put<AliasPos>(record, in.asInt("aliaspos"));
-    put_text<IPAddrText>(record, in.asString("ip"));
+    put_text_cut<IPAddrText>(record, in.asString("ip"));
     put<PoeFlag>(record, in.asInt("poeflag"));
     put<PoePhyMode>(record, in.asInt("poePhyMode"));
-    if (present(in, "Ipv6Addr")) put_text<Ipv6Addr>(record, in.asString("Ipv6Addr"));
+    if (present(in, "Ipv6Addr")) put_text_cut<Ipv6Addr>(record, in.asString("Ipv6Addr"));
     put<NetMode>(record, in.asInt("netMode"));
 }
 
@@ -284,7 +287,7 @@ Json::Value IPCSet::FoundToJson(const FoundRecord& record)
     out["port"] = Json::UInt(get<FoundPort>(record));
     out["WebPort"] = Json::UInt(get<FoundWebPort>(record));
     out["UserName"] = get_text<FoundUserName>(record);
-    out["UserPW"] = get_text<FoundUserPW>(record);
+    out["UserPW"] = vnparam::get_secret<FoundUserPW>(record, "UserPW");
     out["Protocol"] = get<FoundProtocol>(record);
     out["chnmax"] = get<FoundChnMax>(record);
     out["Version"] = get<FoundVersion>(record);
@@ -314,7 +317,7 @@ void IPCSet::NetworkToStruct(vnparam::ParamJsonIn& in, NetworkRecord& record)
 {
     using namespace ipc_layout;
     using vnparam::put;
-    using vnparam::put_text;
+    using vnparam::put_text_cut;
     record = vnparam::sized_record<kNetworkBytes>();
     put<NetChannelMask>(record, in.asUInt("ChannelMask"));
     put<NetTypeLow>(record, word(in, "DevTypeULL_Low"));
@@ -324,16 +327,16 @@ void IPCSet::NetworkToStruct(vnparam::ParamJsonIn& in, NetworkRecord& record)
     put<NetProtocol>(record, in.asUInt("Protocol"));
     put<NetVersion>(record, in.asUInt("Version"));
     put<NetMode2>(record, in.asUInt("netMode"));
-    put_text<NetDevType>(record, in.asString("DevType"));
-    put_text<NetManufacturer>(record, in.asString("Manufacturer"));
-    put_text<NetDevVersion>(record, in.asString("DevVersion"));
+    put_text_cut<NetDevType>(record, in.asString("DevType"));
+    put_text_cut<NetManufacturer>(record, in.asString("Manufacturer"));
+    put_text_cut<NetDevVersion>(record, in.asString("DevVersion"));
     for (const NetAddress& address : kNetAddresses) {
         vnparam::ParamItems::readPlainArray(in, in.array(address.key), record.data() + address.offset, 4);
     }
-    put_text<NetMac>(record, in.asString("macaddr"));
-    put_text<NetUserName>(record, in.asString("UserName"));
-    put_text<NetPassword>(record, in.asString("Password"));
-    if (present(in, "Ipv6Addr")) put_text<NetIpv6>(record, in.asString("Ipv6Addr"));
+    put_text_cut<NetMac>(record, in.asString("macaddr"));
+    put_text_cut<NetUserName>(record, in.asString("UserName"));
+    put_text_cut<NetPassword>(record, in.asString("Password"));
+    if (present(in, "Ipv6Addr")) put_text_cut<NetIpv6>(record, in.asString("Ipv6Addr"));
 }
 
 // ---- The table and the search ------------------------------------------------------------

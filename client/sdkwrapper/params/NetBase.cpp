@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "ParamExchange.h"
+#include "ParamFormProbe.h"
 #include "ParamItems.h"
 #include "ParamJsonText.h"
 #include "ParamListPage.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -104,13 +106,14 @@ constexpr std::size_t kCredentialWidth = 36;
 struct Text {
     std::size_t offset;
     const char* key;
+    bool secret = false;
 };
-constexpr Text kPppoe[] = {{72, "Password"}, {36, "PPPOEuser"}};
+constexpr Text kPppoe[] = {{72, "Password", true}, {36, "PPPOEuser"}};
 constexpr Text kMobile[] = {{108, "APN"},          {144, "DialCode"}, {180, "WirelessUser"},
-                            {216, "WirelessPwd"}, {280, "User3G"},   {316, "Pwd3G"}};
-constexpr Text kWireless[] = {{180, "WirelessUser"}, {216, "WirelessPwd"}};
-constexpr Text kCredentials[] = {{36, "PPPOEuser"},    {72, "Password"},     {108, "APN"},   {144, "DialCode"},
-                                 {180, "WirelessUser"}, {216, "WirelessPwd"}, {280, "User3G"}, {316, "Pwd3G"}};
+                            {216, "WirelessPwd", true}, {280, "User3G"},   {316, "Pwd3G", true}};
+constexpr Text kWireless[] = {{180, "WirelessUser"}, {216, "WirelessPwd", true}};
+constexpr Text kCredentials[] = {{36, "PPPOEuser"},    {72, "Password", true},     {108, "APN"},   {144, "DialCode"},
+                                 {180, "WirelessUser"}, {216, "WirelessPwd", true}, {280, "User3G"}, {316, "Pwd3G", true}};
 using ExternIp = ParamText<400, 16>;
 
 constexpr bool fitBase()
@@ -170,7 +173,7 @@ template <std::size_t N>
 void writeTexts(vnparam::ParamJsonIn& in, const Text (&texts)[N], NetBase::BaseRecord& record)
 {
     for (const Text& t : texts) {
-        vnparam::write_text(record.data(), record.size(), t.offset, kCredentialWidth, in.asString(t.key));
+        vnparam::put_text_kind(in, t.key, record.data(), record.size(), t.offset, kCredentialWidth, t.secret);
     }
 }
 
@@ -253,7 +256,7 @@ Json::Value NetBase::StructToJson(const BaseRecord& record)
     for (const Address& a : kAddresses) out[a.key] = vnparam::ParamItems::itemArray(record.data() + a.offset, 4);
     for (const Bytes& b : kRuns) out[b.key] = vnparam::ParamItems::plainArray(record.data() + b.offset, b.count);
     for (const Text& t : kCredentials) {
-        out[t.key] = vnparam::read_text(record.data(), record.size(), t.offset, kCredentialWidth);
+        out[t.key] = vnparam::get_text_kind(record.data(), record.size(), t.offset, kCredentialWidth, t.key, t.secret);
     }
     out["ExternIP"] = vnparam::get_text<ExternIp>(record);
     return out;
@@ -342,8 +345,12 @@ int NetBase::SaveAll(std::string text)
 
 ParamForm NetBase::Form() const
 {
-    return ParamForm{{}, {
+    ParamForm form{{}, {
         "UseUPNP", "UseIPV6", "EnablePPPOE", "Enable3G", "EnableDHCP", "P2Pswitch", "EnableWifi",
         "UPnPAutoSwitch", "IpEyeEnable"
     }};
+    // Its secrets, as the base record's reader names them; no byte is flipped.
+    BaseRecord record = vnparam::sized_record<kBaseBytes>();
+    form.secrets = vnparam::ParamFormProbe::describe(record.data(), 0, [&] { return StructToJson(record); }).secrets;
+    return form;
 }

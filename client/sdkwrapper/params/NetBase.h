@@ -53,7 +53,8 @@ public:
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;
-    // Its switches only: the keys keep the answer's order.
+    // Its switches and secrets: the keys keep the answer's order. Which credentials a save
+    // writes follows the network mode the device holds, so the writer is not described.
     ParamForm Form() const override;
     int SaveAll(std::string text) override;
 

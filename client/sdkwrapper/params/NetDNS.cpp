@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ParamByteKey.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -39,7 +40,7 @@ Json::Value NetDNS::StructToJson(const Record& record)
     Json::Value out(Json::objectValue);
     out["HostName"] = get_text<HostName>(record);
     out["UserName"] = get_text<UserName>(record);
-    out["UserPW"] = get_text<UserPassword>(record);
+    out["UserPW"] = vnparam::get_secret<UserPassword>(record, "UserPW");
     out["DDNSUseFlag"] = Json::UInt(get<UseFlag>(record));
     vnparam::byte_keys_to_json(record, kBytes, out);
     out["DDNSID"] = get_text<DdnsId>(record);
@@ -57,7 +58,7 @@ void NetDNS::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     vnparam::byte_keys_from_json(in, kBytes, record);
     if (in.has("IpType")) vnparam::put<IpType>(record, in.asInt("IpType"));
     put_text<UserName>(record, in.asString("UserName"));
-    put_text<UserPassword>(record, in.asString("UserPW"));
+    vnparam::put_secret<UserPassword>(record, in, "UserPW");
     put_text<DdnsId>(record, in.asString("DDNSID"));
     put_text<HostName>(record, in.asString("HostName"));
     if (in.has("UserUrl")) put_text<UserUrl>(record, in.asString("UserUrl"));

@@ -1,13 +1,20 @@
 #include "NetEmailFields.h"
 
 #include "ParamFormProbe.h"
+#include "ParamPort.h"
 #include "ParamRecord.h"
+#include "ParamSecret.h"
 
 namespace vnparam {
 
 namespace {
 
-constexpr const char* kTexts[] = {"SMTP", "SendEmail", "SendEmailPW", "RecvEmail_0", "RecvEmail_1", "RecvEmail_2"};
+struct TextKey {
+    const char* key;
+    bool secret;
+};
+constexpr TextKey kTexts[] = {{"SMTP", false},        {"SendEmail", false},   {"SendEmailPW", true},
+                              {"RecvEmail_0", false}, {"RecvEmail_1", false}, {"RecvEmail_2", false}};
 // After the port, in this order; one reserved byte follows.
 constexpr const char* kSwitches[] = {"EmailSwitch", "SSLSwitch", "intervaltime"};
 constexpr const char* kUserName = "username";
@@ -17,8 +24,8 @@ constexpr const char* kUserName = "username";
 void NetEmailFields::toJson(const uint8_t* record, std::size_t size, const Layout& layout, Json::Value& out)
 {
     std::size_t at = layout.firstText;
-    for (const char* key : kTexts) {
-        out[key] = read_text(record, size, at, layout.textWidth);
+    for (const TextKey& text : kTexts) {
+        out[text.key] = get_text_kind(record, size, at, layout.textWidth, text.key, text.secret);
         at += layout.textWidth;
     }
     out["Port"] = Json::UInt(get_at<uint32_t>(record, size, layout.port()));
@@ -30,12 +37,12 @@ void NetEmailFields::toJson(const uint8_t* record, std::size_t size, const Layou
 void NetEmailFields::fromJson(ParamJsonIn& in, uint8_t* record, std::size_t size, const Layout& layout)
 {
     std::size_t at = layout.firstText;
-    for (const char* key : kTexts) {
-        write_text(record, size, at, layout.textWidth, in.asString(key));
+    for (const TextKey& text : kTexts) {
+        put_text_kind(in, text.key, record, size, at, layout.textWidth, text.secret);
         at += layout.textWidth;
     }
     // Handed out unsigned; a negative or too large number is refused whole.
-    put_at<uint32_t>(record, size, layout.port(), in.asInt64("Port"));
+    put_port_at<uint32_t>(in, "Port", record, size, layout.port());
     for (std::size_t i = 0; i < 3; ++i) put_at<uint8_t>(record, size, layout.port() + 4 + i, in.asInt(kSwitches[i]));
     write_text(record, size, layout.userName(), layout.textWidth, in.asString(kUserName));
 }

@@ -1,6 +1,8 @@
 #include "NetVPN.h"
 
 #include "ParamByteKey.h"
+#include "ParamPort.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -37,7 +39,7 @@ Json::Value NetVPN::StructToJson(const Record& record)
     out["VpnPort"] = Json::UInt(vnparam::get<VpnPort>(record));
     out["VpnServerIP"] = get_text<ServerIP>(record);
     out["VpnUserName"] = get_text<UserName>(record);
-    out["VpnPassword"] = get_text<Password>(record);
+    out["VpnPassword"] = vnparam::get_secret<Password>(record, "VpnPassword");
     out["VpnCipher"] = get_text<Cipher>(record);
     out["VpnAddOptions"] = get_text<AddOptions>(record);
     return out;
@@ -49,10 +51,10 @@ void NetVPN::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using vnparam::put_text;
     vnparam::byte_keys_from_json(in, kSwitches, record);
     // Handed out unsigned; a negative or wider number is refused.
-    vnparam::put<VpnPort>(record, in.asInt64("VpnPort"));
+    vnparam::put_port<VpnPort>(record, in, "VpnPort");
     put_text<ServerIP>(record, in.asString("VpnServerIP"));
     put_text<UserName>(record, in.asString("VpnUserName"));
-    put_text<Password>(record, in.asString("VpnPassword"));
+    vnparam::put_secret<Password>(record, in, "VpnPassword");
     put_text<Cipher>(record, in.asString("VpnCipher"));
     put_text<AddOptions>(record, in.asString("VpnAddOptions"));
 }

@@ -3,6 +3,7 @@
 #include "ParamByteKey.h"
 #include "ParamFloatingWord.h"
 #include "ParamItems.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -38,10 +39,10 @@ Json::Value NormalCloSto::StructToJson(const Record& record)
     using namespace normalclosto_layout;
     using vnparam::get_text;
     Json::Value out(Json::objectValue);
-    out["key_0"] = get_text<Key0>(record);
-    out["key_1"] = get_text<Key1>(record);
-    out["secret_0"] = get_text<Secret0>(record);
-    out["secret_1"] = get_text<Secret1>(record);
+    out["key_0"] = vnparam::get_secret<Key0>(record, "key_0");
+    out["key_1"] = vnparam::get_secret<Key1>(record, "key_1");
+    out["secret_0"] = vnparam::get_secret<Secret0>(record, "secret_0");
+    out["secret_1"] = vnparam::get_secret<Secret1>(record, "secret_1");
     vnparam::byte_keys_to_json(record, kByteKeys, out);
     out["DriveName"] = get_text<DriveName>(record);
     out["Channel"] = Json::UInt(vnparam::get<Channel>(record));
@@ -54,10 +55,10 @@ void NormalCloSto::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace normalclosto_layout;
     using vnparam::put_text;
-    put_text<Key0>(record, in.asString("key_0"));
-    put_text<Key1>(record, in.asString("key_1"));
-    put_text<Secret0>(record, in.asString("secret_0"));
-    put_text<Secret1>(record, in.asString("secret_1"));
+    vnparam::put_secret<Key0>(record, in, "key_0");
+    vnparam::put_secret<Key1>(record, in, "key_1");
+    vnparam::put_secret<Secret0>(record, in, "secret_0");
+    vnparam::put_secret<Secret1>(record, in, "secret_1");
     vnparam::byte_keys_from_json(in, kByteKeys, record);
     put_text<DriveName>(record, in.asString("DriveName"));
     vnparam::put<Channel>(record, vnparam::floating_word(in, in.value("Channel")));

@@ -1,6 +1,8 @@
 #include "NormalCloStoEm.h"
 
 #include "ParamByteKey.h"
+#include "ParamPort.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -33,7 +35,7 @@ Json::Value NormalCloStoEm::StructToJson(const Record& record)
     Json::Value out(Json::objectValue);
     out["SMTP"] = get_text<Smtp>(record);
     out["SendEmail"] = get_text<SendEmail>(record);
-    out["SendEmailPW"] = get_text<SendEmailPw>(record);
+    out["SendEmailPW"] = vnparam::get_secret<SendEmailPw>(record, "SendEmailPW");
     out["RecvEmail"] = get_text<RecvEmail>(record);
     out["Port"] = Json::UInt(vnparam::get<Port>(record));
     vnparam::byte_keys_to_json(record, kByteKeys, out);
@@ -46,9 +48,9 @@ void NormalCloStoEm::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using vnparam::put_text;
     put_text<Smtp>(record, in.asString("SMTP"));
     put_text<SendEmail>(record, in.asString("SendEmail"));
-    put_text<SendEmailPw>(record, in.asString("SendEmailPW"));
+    vnparam::put_secret<SendEmailPw>(record, in, "SendEmailPW");
     put_text<RecvEmail>(record, in.asString("RecvEmail"));
     // Handed out unsigned; both signs are taken back.
-    vnparam::put<Port>(record, in.asInt64("Port"));
+    vnparam::put_port<Port>(record, in, "Port");
     vnparam::byte_keys_from_json(in, kByteKeys, record);
 }

@@ -28,6 +28,13 @@ void ParamFormProbe::markSwitch(const char* key)
     if (std::find(switches.begin(), switches.end(), key) == switches.end()) switches.emplace_back(key);
 }
 
+void ParamFormProbe::markSecret(const char* key)
+{
+    if (t_probe == nullptr || key == nullptr) return;
+    std::vector<std::string>& secrets = t_probe->secrets_;
+    if (std::find(secrets.begin(), secrets.end(), key) == secrets.end()) secrets.emplace_back(key);
+}
+
 void ParamFormProbe::placeChanges(const Json::Value& before, const Json::Value& after, std::size_t at)
 {
     differs(before, after, at);
@@ -83,6 +90,7 @@ ParamForm ParamFormProbe::form() const
     form.keys.reserve(placed.size());
     for (auto& entry : placed) form.keys.push_back(std::move(entry.second));
     form.switches = switches_;
+    form.secrets = secrets_;
     return form;
 }
 

@@ -5,8 +5,8 @@
 // each byte of a probe record is flipped in turn and the keys whose values change take the
 // first such byte as their place, so the keys come in the record's own order wherever the
 // conversion puts them. Keys no byte reaches (a channel's index) have no place. While the
-// probe runs, the kit's field tables report the rows they declare as switches (markSwitch);
-// outside a probe that call does nothing.
+// probe runs, the kit's field tables report the rows they declare as switches (markSwitch)
+// and its secret fields (markSecret); outside a probe these calls do nothing.
 //
 // The probe calls the conversion once per byte: records larger than kMaxBytes are not probed.
 
@@ -48,6 +48,8 @@ public:
 
     // A table row declared as a switch was handed out under `key`.
     static void markSwitch(const char* key);
+    // A field read under `key` is a secret (ParamSecret.h).
+    static void markSecret(const char* key);
     // The conversion's own switches, for a record whose keys no table declares.
     static void markSwitches(std::initializer_list<const char*> keys)
     {
@@ -68,6 +70,7 @@ private:
 
     std::map<std::string, std::size_t, std::less<>> places_;
     std::vector<std::string> switches_;
+    std::vector<std::string> secrets_;
     ParamFormProbe* outer_;
 };
 

@@ -634,6 +634,16 @@ void ParamJsonText::append(std::string& out, const Json::Value& value)
     append_value(out, value);
 }
 
+std::string ParamJsonText::handedOut(const std::string& text)
+{
+    std::string quoted;
+    appendQuoted(quoted, text.data(), text.size());
+    Json::Value value;
+    Json::Reader reader;
+    if (!reader.parse(quoted, value, false) || !value.isString()) return std::string();
+    return value.asString();
+}
+
 void ParamJsonText::appendQuoted(std::string& out, const char* text, std::size_t size)
 {
     const auto* at = reinterpret_cast<const unsigned char*>(text);

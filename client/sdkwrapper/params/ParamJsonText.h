@@ -29,6 +29,8 @@ public:
     static void append(std::string& out, const Json::Value& value);
     // Appends `size` bytes of text as a quoted JSON string, as the compact writer quotes it.
     static void appendQuoted(std::string& out, const char* text, std::size_t size);
+    // A text as a page receives it in an answer (bytes that are no UTF-8 come out as U+FFFD).
+    static std::string handedOut(const std::string& text);
     // False for "null" and for text that does not parse.
     static bool parseSave(const std::string& text, Json::Value& out);
     // The same, and the value must be an array (list pages) or an object (single records).

@@ -33,6 +33,7 @@
 #include "ParamJsonText.h"
 #include "ParamRecord.h"
 #include "ParamTextBuffer.h"
+#include "ParamWriteProbe.h"
 
 namespace vnparam {
 
@@ -64,7 +65,11 @@ public:
     ParamForm Form() const override
     {
         Record record = sized_record<Bytes>();
-        return ParamFormProbe::describe(record.data(), Bytes, [&] { return toJson(record, 0); });
+        ParamForm form = ParamFormProbe::describe(record.data(), Bytes, [&] { return toJson(record, 0); });
+        ParamWriteProbe::describeRecord<Record>(
+            form, [&](const Record& r) { return toJson(r, 0); },
+            [&](ParamJsonIn& in, Record& r) { fromJson(in, r, 0); });
+        return form;
     }
 
     uint32_t command() const { return command_; }

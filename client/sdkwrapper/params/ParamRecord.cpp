@@ -1,5 +1,8 @@
 #include "ParamRecord.h"
 
+#include "ParamJsonText.h"
+#include "ParamWriteProbe.h"
+
 namespace vnparam {
 
 namespace {
@@ -73,12 +76,31 @@ std::size_t utf8_whole_prefix(const std::string& text, std::size_t maxBytes)
     return maxBytes;
 }
 
-void write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text)
+void write_text_cut(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text)
 {
     if (data == nullptr || at >= size) return;
     if (width > size - at) width = size - at;
     std::memset(data + at, 0, width);
     std::memcpy(data + at, text.data(), utf8_whole_prefix(text, width));
+}
+
+bool write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text)
+{
+    ParamWriteProbe::text(width);
+    if (data == nullptr || width == 0 || at > size || width > size - at) {
+        ParamRefusal::note();
+        return false;
+    }
+    if (text.size() > width) {
+        // The field's own text as its answer handed it out (bytes that are no UTF-8 come out
+        // longer) goes back as the device sent it.
+        if (text == ParamJsonText::handedOut(read_text(data, size, at, width))) return true;
+        ParamRefusal::note();
+        return false;
+    }
+    std::memset(data + at, 0, width);
+    std::memcpy(data + at, text.data(), text.size());
+    return true;
 }
 
 }  // namespace vnparam

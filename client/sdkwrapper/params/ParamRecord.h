@@ -139,10 +139,24 @@ std::string read_text(const uint8_t* data, std::size_t size, std::size_t at, std
 // the whole text when it fits, otherwise `maxBytes` stepped back to the start of a character
 // that would straddle the limit. Text that is not UTF-8 where it is cut is cut plainly.
 std::size_t utf8_whole_prefix(const std::string& text, std::size_t maxBytes);
-// Zeroes the field and copies at most `width` bytes of the text: a text that fills the field
-// has no NUL, a longer one is cut before the first character that does not fit whole
-// (utf8_whole_prefix). Bytes after an inner NUL are copied as given.
-void write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text);
+// Zeroes the field and copies the text when its bytes fit the field (a text that fills the
+// field has no NUL; bytes after an inner NUL are copied as given). A longer text is never cut:
+// it is refused as a number outside its field is, and the field keeps its bytes; so is any
+// text for a field of no bytes or one that does not lie whole in the record. The field's own
+// text as an answer hands it out (longer where its bytes are no UTF-8) keeps the field as read.
+bool write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text);
+
+// For blocks built from what the operator did not type (a request to try settings, a camera
+// a search found): zeroes the field and copies the text cut before the first character that
+// does not fit whole (utf8_whole_prefix); nothing for a field outside the data.
+void write_text_cut(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text);
+
+template <typename Text, std::size_t Bytes>
+void put_text_cut(ParamRecord<Bytes>& record, const std::string& text)
+{
+    static_assert(Text::offset + Text::width <= Bytes, "text field lies outside the record");
+    write_text_cut(record.data(), Bytes, Text::offset, Text::width, text);
+}
 
 template <typename Text, std::size_t Bytes>
 std::string get_text(const ParamRecord<Bytes>& record)

@@ -62,6 +62,11 @@ std::string ParamRefusal::firstKey()
     return state().firstKey;
 }
 
+std::string ParamRefusal::lastKey()
+{
+    return state().lastKey;
+}
+
 void ParamRefusal::clear()
 {
     ThreadRefusals& s = state();

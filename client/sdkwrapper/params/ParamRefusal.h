@@ -29,6 +29,8 @@ public:
     // The key of the first refusal since clear(); empty when none was refused or the value
     // refused stood under no key.
     static std::string firstKey();
+    // The key a save reader read last on this thread; empty when none.
+    static std::string lastKey();
     static void clear();
 };
 

@@ -30,6 +30,7 @@
 #include "ParamJsonText.h"
 #include "ParamListPage.h"
 #include "ParamRecord.h"
+#include "ParamWriteProbe.h"
 
 namespace vnparam {
 
@@ -57,7 +58,11 @@ public:
     ParamForm Form() const override
     {
         Record record = sized_record<Bytes>();
-        return ParamFormProbe::describe(record.data(), Bytes, [&] { return toJson(record); });
+        ParamForm form = ParamFormProbe::describe(record.data(), Bytes, [&] { return toJson(record); });
+        ParamWriteProbe::describeRecord<Record>(
+            form, [&](const Record& r) { return toJson(r); },
+            [&](ParamJsonIn& in, Record& r) { fromJson(in, r); });
+        return form;
     }
 
     uint32_t command() const { return command_; }

@@ -1,6 +1,8 @@
 #include "RTSP.h"
 
 #include "ParamByteKey.h"
+#include "ParamPort.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -35,7 +37,7 @@ Json::Value RTSP::StructToJson(const Record& record)
     out["enAuthMode"] = Json::UInt(get<AuthMode>(record));
     out["RtspEnable"] = Json::UInt(get<RtspEnable>(record));
     out["RtspUserName"] = vnparam::get_text<UserName>(record);
-    out["RtspPassword"] = vnparam::get_text<Password>(record);
+    out["RtspPassword"] = vnparam::get_secret<Password>(record, "RtspPassword");
     vnparam::byte_keys_to_json(record, kSwitches, out);
     return out;
 }
@@ -45,10 +47,10 @@ void RTSP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace rtsp_layout;
     using vnparam::put;
     // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
-    put<RtspPort>(record, in.asInt64("RtspPort"));
+    vnparam::put_port<RtspPort>(record, in, "RtspPort");
     put<AuthMode>(record, in.asInt64("enAuthMode"));
     put<RtspEnable>(record, in.asInt64("RtspEnable"));
     vnparam::put_text<UserName>(record, in.asString("RtspUserName"));
-    vnparam::put_text<Password>(record, in.asString("RtspPassword"));
+    vnparam::put_secret<Password>(record, in, "RtspPassword");
     vnparam::byte_keys_from_json(in, kSwitches, record);
 }

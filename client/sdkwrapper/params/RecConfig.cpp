@@ -2,6 +2,7 @@
 
 #include "ParamByteKey.h"
 #include "ParamItems.h"
+#include "ParamWriteProbe.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -80,6 +81,16 @@ void RecConfig::JsonToHeader(vnparam::ParamJsonIn& in, Header& header)
 {
     vnparam::byte_keys_from_json(in, recconfig_layout::kHeaderKeys, header);
     vnparam::set_record_size(header);
+}
+
+ParamForm RecConfig::Form() const
+{
+    ParamForm form = ParamListPage::Form();
+    const Record record = vnparam::sized_record<kRecordBytes>();
+    vnparam::ParamWriteProbe::describeRecord<Header>(
+        form, [&](const Header& header) { return StructToJson(header, record, 0); },
+        [](vnparam::ParamJsonIn& in, Header& header) { JsonToHeader(in, header); });
+    return form;
 }
 
 Json::Value RecConfig::toJson(const Record& record, int index) const

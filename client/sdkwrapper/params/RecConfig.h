@@ -28,6 +28,8 @@ public:
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;
     int SaveAll(std::string text) override;
+    // The channel records' writer and the header's, which a save writes from one element.
+    ParamForm Form() const override;
 
     static Json::Value StructToJson(const Header& header, const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

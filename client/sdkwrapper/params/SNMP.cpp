@@ -1,6 +1,8 @@
 #include "SNMP.h"
 
 #include "ParamItems.h"
+#include "ParamPort.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -34,8 +36,10 @@ constexpr std::size_t kEncryptedType = 1;
 struct UserText {
     std::size_t at;
     const char* key;
+    bool secret;
 };
-constexpr UserText kUserTexts[] = {{8, "Username"}, {24, "AuthenticationPassword"}, {40, "EncryptedPassword"}};
+constexpr UserText kUserTexts[] = {
+    {8, "Username", false}, {24, "AuthenticationPassword", true}, {40, "EncryptedPassword", true}};
 constexpr std::size_t kUserTextBytes = 16;
 static_assert(240 + kUserBytes == SNMP::kRecordBytes, "the read-write user ends the record");
 
@@ -64,7 +68,8 @@ Json::Value SNMP::StructToJson(const Record& record)
         user["Authentication"] = record[block.at + kAuthentication];
         user["EncryptedType"] = int(int8_t(record[block.at + kEncryptedType]));
         for (const UserText& text : kUserTexts) {
-            user[text.key] = vnparam::read_text(record.data(), kRecordBytes, block.at + text.at, kUserTextBytes);
+            user[text.key] = vnparam::get_text_kind(record.data(), kRecordBytes, block.at + text.at, kUserTextBytes,
+                                                    text.key, text.secret);
         }
         out[block.key] = user;
     }
@@ -76,8 +81,8 @@ void SNMP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace snmp_layout;
     using vnparam::put;
     // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
-    put<SnmpPort>(record, in.asInt64("SnmpPort"));
-    put<TrapPort>(record, in.asInt64("Trapport"));
+    vnparam::put_port<SnmpPort>(record, in, "SnmpPort");
+    vnparam::put_port<TrapPort>(record, in, "Trapport");
     if (in.has("SnmpEnable") && !in.value("SnmpEnable").isNull()) put<SnmpEnable>(record, in.asInt("SnmpEnable"));
     put<SnmpVersions>(record, in.asInt("SnmpVersions"));
     vnparam::ParamItems::readPlainArray(in, in.array("Mac"), record.data() + kMac, kMacBytes);
@@ -93,8 +98,8 @@ void SNMP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         vnparam::put_width(record.data() + block.at + kEncryptedType, 1, vnparam::FieldSign::Signed,
                            user.asInt("EncryptedType"));
         for (const UserText& text : kUserTexts) {
-            vnparam::write_text(record.data(), kRecordBytes, block.at + text.at, kUserTextBytes,
-                                user.asString(text.key));
+            vnparam::put_text_kind(user, text.key, record.data(), kRecordBytes, block.at + text.at, kUserTextBytes,
+                                   text.secret);
         }
         if (!user.ok()) in.fail();
     }

@@ -5,6 +5,7 @@
 #include "ParamExchange.h"
 #include "ParamJsonText.h"
 #include "ParamListPage.h"
+#include "ParamWriteProbe.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -115,5 +116,16 @@ int SysInfHdd::SaveAll(std::string text)
 
 ParamForm SysInfHdd::Form() const
 {
-    return ParamForm{{}, {"ESataRecEnable"}};
+    const MainRecord main = vnparam::sized_record<kMainBytes>();
+    const DiskRecord disk{};
+    ParamForm form{{}, {"ESataRecEnable"}};
+    vnparam::ParamWriteProbe::describe(form, StructToJson(main, disk),
+                                       [&](const Json::Value& answer, std::vector<uint8_t>& bytes) {
+                                           MainRecord written = main;
+                                           vnparam::ParamJsonIn in(answer);
+                                           JsonToStruct(in, written);
+                                           bytes.assign(written.begin(), written.end());
+                                           return in.ok();
+                                       });
+    return form;
 }

@@ -31,7 +31,7 @@ public:
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;
     int SaveAll(std::string text) override;
-    // Its switches only: the keys keep the answer's order.
+    // Its switches and what its writer writes back; the keys keep the answer's order.
     ParamForm Form() const override;
 
     // The answer object of one disk.

@@ -97,8 +97,8 @@ void SysParamUSer::JsonToStruct(vnparam::ParamJsonIn& in, UserRecord& record, in
     vnparam::put_text<UserName>(record, in.asString("UserName"));
     // Masked passwords came back as masks: the device's short passwords stay.
     if (!masked) {
-        vnparam::put_text<Password>(record, in.asString("Password"));
-        vnparam::put_text<Password2>(record, in.asString("Password2"));
+        vnparam::put_text_cut<Password>(record, in.asString("Password"));
+        vnparam::put_text_cut<Password2>(record, in.asString("Password2"));
     }
     const Json::Value& changed = in.value("bChangedPsw");
     if (changed.isNull() || in.toUInt(changed) != 0) {
@@ -246,9 +246,11 @@ int SysParamUSer::ModifyPassword(std::string password)
     }
     Held held = records.front();
     UserRecord& first = held.users.front();
-    vnparam::put_text<Password>(first, password);
-    vnparam::put_text<Password2>(first, password);
-    vnparam::put_text<LongPassword>(first, password);
+    // The account's short password fields hold the first bytes of its password, as the
+    // device keeps them.
+    vnparam::put_text_cut<Password>(first, password);
+    vnparam::put_text_cut<Password2>(first, password);
+    vnparam::put_text_cut<LongPassword>(first, password);
     return send(held);
 }
 

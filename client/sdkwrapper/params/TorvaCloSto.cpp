@@ -7,6 +7,8 @@
 #include "ParamByteKey.h"
 #include "ParamFloatingWord.h"
 #include "ParamItems.h"
+#include "ParamSecret.h"
+#include "ParamWriteProbe.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -55,7 +57,7 @@ Json::Value TorvaCloSto::StructToJson(const Main& main, const Record& record, in
     Json::Value out(Json::objectValue);
     out["ch"] = index;
     vnparam::byte_keys_to_json(main, kMainKeys, out);
-    out["Dropboxtoken"] = vnparam::get_text<DropboxToken>(main);
+    out["Dropboxtoken"] = vnparam::get_secret<DropboxToken>(main, "Dropboxtoken");
     out["ChnRecordEnable"] = ParamItems::plainArray(main.data() + kChnRecordEnable, kChannelWords, 4);
     out["ChannelMask"] = ParamItems::plainArray(record.data() + kChannelMask, kChannelWords, 4);
     out["DriveName"] = vnparam::get_text<DriveName>(record);
@@ -77,8 +79,18 @@ void TorvaCloSto::JsonToMain(vnparam::ParamJsonIn& in, Main& main)
     using namespace torvaclosto_layout;
     vnparam::byte_keys_from_json(in, kMainKeys, main);
     vnparam::read_floating_words(in, in.array("ChnRecordEnable"), main.data() + kChnRecordEnable, kChannelWords);
-    vnparam::put_text<DropboxToken>(main, in.asString("Dropboxtoken"));
+    vnparam::put_secret<DropboxToken>(main, in, "Dropboxtoken");
     vnparam::set_record_size(main);
+}
+
+ParamForm TorvaCloSto::Form() const
+{
+    ParamForm form = ParamListPage::Form();
+    const Record record = vnparam::sized_record<kRecordBytes>();
+    vnparam::ParamWriteProbe::describeRecord<Main>(
+        form, [&](const Main& main) { return StructToJson(main, record, 0); },
+        [](vnparam::ParamJsonIn& in, Main& main) { JsonToMain(in, main); });
+    return form;
 }
 
 Json::Value TorvaCloSto::toJson(const Record& record, int index) const

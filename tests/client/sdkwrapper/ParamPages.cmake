@@ -21,3 +21,9 @@ vn_add_gtest(sdkwrapper_channel_pages_tests
   SOURCES params/ChannelPagesTest.cpp params/ChLivePageTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 target_include_directories(sdkwrapper_channel_pages_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/params)
+# Every page the simulator answers against what the settings form learns of its writer: each
+# key offered as an input reaches the device, every other key is the device's alone.
+vn_add_gtest(sdkwrapper_param_writer_form_tests
+  SOURCES params/WriterFormTest.cpp
+  LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 900)
+target_include_directories(sdkwrapper_param_writer_form_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/params)

@@ -21,11 +21,13 @@
 
 #include "CParamBase.h"
 #include "ParamExchange.h"
+#include "ParamFormProbe.h"
 #include "ParamHeldRecords.h"
 #include "ParamJsonIn.h"
 #include "ParamJsonText.h"
 #include "ParamListPage.h"
 #include "ParamRecord.h"
+#include "ParamWriteProbe.h"
 
 namespace vnparam {
 
@@ -42,6 +44,16 @@ public:
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override { return queryFixed(defaults); }
     int SaveAll(std::string text) override { return saveFixed(text); }
+    // From a cleared record: the same for every device.
+    ParamForm Form() const override
+    {
+        Record record = sized_record<Bytes>();
+        ParamForm form = ParamFormProbe::describe(record.data(), Bytes, [&] { return toJson(record, 0); });
+        ParamWriteProbe::describeRecord<Record>(
+            form, [&](const Record& r) { return toJson(r, 0); },
+            [&](ParamJsonIn& in, Record& r) { fromJson(in, r, 0); });
+        return form;
+    }
 
     uint32_t command() const { return command_; }
     bool heldFor(const CVNDevice* device, std::vector<Record>& out) const

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "AlarmFields.h"
+#include "ParamSecret.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -26,8 +27,9 @@ struct Text {
     std::size_t offset;
     std::size_t width;
     const char* key;
+    bool secret = false;
 };
-constexpr Text kTexts[] = {{12, 32, "c2Name"}, {44, 128, "c2URL"}, {172, 32, "UserName"}, {204, 32, "Password"}};
+constexpr Text kTexts[] = {{12, 32, "c2Name"}, {44, 128, "c2URL"}, {172, 32, "UserName"}, {204, 32, "Password", true}};
 
 constexpr std::size_t kEntriesAt = 236;
 constexpr std::size_t kEntryBytes = 88;
@@ -48,7 +50,9 @@ Json::Value HttpSet::StructToJson(const Record& record)
     using namespace httpset_layout;
     Json::Value out(Json::objectValue);
     vnparam::AlarmFields::toJson(record, kFields, out);
-    for (const Text& t : kTexts) out[t.key] = vnparam::read_text(record.data(), record.size(), t.offset, t.width);
+    for (const Text& t : kTexts) {
+        out[t.key] = vnparam::get_text_kind(record.data(), record.size(), t.offset, t.width, t.key, t.secret);
+    }
     Json::Value data(Json::arrayValue);
     for (std::size_t k = 0; k < kEntries; ++k) {
         const uint8_t* entry = record.data() + kEntriesAt + k * kEntryBytes;
@@ -65,7 +69,9 @@ void HttpSet::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace httpset_layout;
     vnparam::AlarmFields::fromJson(in, kFields, record);
-    for (const Text& t : kTexts) vnparam::write_text(record.data(), record.size(), t.offset, t.width, in.asString(t.key));
+    for (const Text& t : kTexts) {
+        vnparam::put_text_kind(in, t.key, record.data(), record.size(), t.offset, t.width, t.secret);
+    }
     // Always all nine entries: those the array lacks write zeros and empty messages; bytes
     // 4-7 of each entry stay as the device sent them.
     const Json::Value& data = in.array("data");

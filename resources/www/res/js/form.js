@@ -5,8 +5,9 @@
 // only the operator's changes in it.
 //
 // What a page's entry says about its keys (options): `readOnly` keys are shown as text and
-// never edited; keys naming a password are password inputs, empty until typed, that leave
-// the device's value (its mask) in place unless typed. A number with an announced range
+// never edited. Where the client does not say which keys are secrets, keys naming a password
+// are password inputs, empty until typed, that leave the device's value (its mask) in place
+// unless typed. A number with an announced range
 // (the frame rate within the capability entry of the chosen resolution) shows the range and
 // is marked when outside it. A resolution index with a capability list is a choice of its
 // sizes.
@@ -15,6 +16,11 @@
 // which each object's members are shown (members it does not name come first, as the answer
 // has them), and `switches`, the keys of fields that are on or off: one of them holding 0 or 1
 // is a check box that saves 1 checked and 0 unchecked; any other number stays a number.
+// `secrets` are the keys whose values the client hands only as set or not set (a password
+// input, empty, sent back as it came unless typed). Where the client knows the record's
+// writer: `writes`, the keys it writes back (every other key is shown as text, whatever its
+// kind), `texts`, the byte width of each text field (a longer text is marked and never sent),
+// and `ports` (1 - 65535).
 var VNForm = (function () {
     "use strict";
 
@@ -31,6 +37,31 @@ var VNForm = (function () {
     // Announced ranges: the number under `key` lies within entry `index` of the `min` and
     // `max` item lists of the same object (an entry whose maximum is 0 announces nothing).
     var kRanges = [{key: "Fps", min: "FrameRateMin", max: "FrameRateMax", index: "ResolutionsetIndex"}];
+    // Announced choices: bit n of entry `index` of the `mask` item list allows the value n (a
+    // mask of 0 announces nothing).
+    var kChoices = [{key: "Bitrate", mask: "BitrateRange", index: "ResolutionsetIndex"}];
+    var kPortLow = 1, kPortHigh = 65535;
+
+    // Bytes of a text in UTF-8; a text that cannot be written as UTF-8 counts as too long.
+    function utf8Bytes(s) {
+        try {
+            return unescape(encodeURIComponent(s)).length;
+        } catch (e) {
+            return Infinity;
+        }
+    }
+
+    // The allowed values of a mask as runs: "9 – 22, 25".
+    function maskText(mask) {
+        var runs = [];
+        for (var n = 0; n < 32; ++n) {
+            if (Math.floor(mask / Math.pow(2, n)) % 2 !== 1) continue;
+            var last = runs.length ? runs[runs.length - 1] : null;
+            if (last && last[1] === n - 1) last[1] = n;
+            else runs.push([n, n]);
+        }
+        return runs.map(function (r) { return r[0] === r[1] ? String(r[0]) : r[0] + " – " + r[1]; }).join(", ");
+    }
 
     function itemNumber(list, i) {
         if (!list || list.t !== "a" || i < 0 || i >= list.v.length) return null;
@@ -51,6 +82,11 @@ var VNForm = (function () {
         var switches = layout.switches || [];
         // Lists at the top of a page that reads one channel at a time are its channels.
         var perChannel = /[ow]/.test(options.ops || "");
+        // null where the client does not know the writer.
+        var writes = layout.writes || null;
+        var texts = layout.texts || {};
+        var secrets = layout.secrets || null;
+        var ports = layout.ports || [];
         var value = VNJson.copy(root);
         var invalid = 0;
         var edits = 0;
@@ -58,7 +94,48 @@ var VNForm = (function () {
         // Every editable input, for marking a field the device side refused: {key, path, touched, mark}.
         var inputs = [];
 
-        function isReadOnly(label) { return readOnly.indexOf(label) >= 0; }
+        function isReadOnly(label, node) { return readOnly.indexOf(label) >= 0 || writerKeeps(label, node); }
+
+        // A list of plain values (or of {"item": n}), which stands under one key as a field does.
+        function isPlainList(node) {
+            return node.t === "a" && node.v.every(function (n) { return n.t !== "o" || isItem(n); });
+        }
+
+        // A value the record's writer never writes back: the device keeps it whatever is sent.
+        // A value of a list (labelled by its number) goes with its list, judged as a whole.
+        function writerKeeps(label, node) {
+            if (writes === null || !label || !node || /^[0-9]+$/.test(label)) return false;
+            if (node.t === "o" || (node.t === "a" && !isPlainList(node))) return false;
+            return writes.indexOf(label) < 0;
+        }
+
+        function isSecret(label) { return secrets !== null ? secrets.indexOf(label) >= 0 : kPassword.test(label); }
+
+        // The byte width of a text field: its own key's, or, for a value of a list, the list's.
+        function textLimit(label, path) {
+            var width = texts[label];
+            if (width === undefined) {
+                var steps = path.split("/");
+                width = steps.length >= 2 ? texts[steps[steps.length - 2]] : undefined;
+            }
+            return typeof width === "number" ? width : null;
+        }
+
+        // Holds a text input to its field's width: the width shown beside it, a longer text
+        // marked and counted as invalid. Answers the check, to run on every input.
+        function limitText(input, hint, label, path) {
+            var limit = textLimit(label, path);
+            var over = false;
+            hint.textContent = limit === null ? "" : VN.text(1702).replace("%1", String(limit));
+            return function () {
+                var now = limit !== null && utf8Bytes(input.value) > limit;
+                if (now !== over) {
+                    over = now;
+                    invalid += over ? 1 : -1;
+                }
+                input.className = over ? "bad" : "";
+            };
+        }
 
         // An object's members in the record's order; the sort is made stable by hand.
         function ordered(entries) {
@@ -71,9 +148,17 @@ var VNForm = (function () {
 
         function edited() { ++edits; }
 
-        // The announced range of key `label` in object `parent`, or null.
+        // The announced range of key `label` in object `parent`, or null: {low, high}, or
+        // {mask} for a choice among the values a mask allows.
         function rangeOf(parent, label) {
+            if (ports.indexOf(label) >= 0) return {low: kPortLow, high: kPortHigh};
             if (!parent || parent.t !== "o") return null;
+            for (var c = 0; c < kChoices.length; ++c) {
+                if (kChoices[c].key !== label) continue;
+                var at = numberOf(VNJson.member(parent, kChoices[c].index));
+                var mask = at === null ? null : itemNumber(VNJson.member(parent, kChoices[c].mask), at);
+                if (mask) return {mask: mask};
+            }
             for (var i = 0; i < kRanges.length; ++i) {
                 var r = kRanges[i];
                 if (r.key !== label) continue;
@@ -85,6 +170,46 @@ var VNForm = (function () {
                 return {low: low, high: high};
             }
             return null;
+        }
+
+        function rangeText(range) {
+            return range.mask !== undefined ? VN.text(1703).replace("%1", maskText(range.mask))
+                                            : range.low + " \u2013 " + range.high;
+        }
+
+        function inRange(range, n) {
+            if (range.mask !== undefined) return n >= 0 && n < 32 && Math.floor(range.mask / Math.pow(2, n)) % 2 === 1;
+            return n >= range.low && n <= range.high;
+        }
+
+        // A secret: masked and empty, beside whether the device holds one; the value the host
+        // handed stays in place unless the operator types a new one.
+        function secretField(node, label, path, parent, row) {
+            var input = element("input");
+            input.type = "password";
+            input.value = "";
+            input.setAttribute("autocomplete", "off");
+            var kept = {t: node.t, v: node.v};
+            var hint = element("span", "range");
+            var checkLength = limitText(input, hint, label, path);
+            if (node.t === "b") hint.textContent = VN.text(node.v ? 1700 : 1701) + (hint.textContent ? "; " + hint.textContent : "");
+            var typed = false;
+            input.addEventListener("input", function () {
+                typed = input.value !== "";
+                node.t = typed ? "s" : kept.t;
+                node.v = typed ? input.value : kept.v;
+                var flag = VNJson.member(parent, "bChangedPsw");
+                if (flag && flag.t === "n") flag.s = typed ? "1" : "0";
+                checkLength();
+                edited();
+            });
+            inputs.push({key: label, path: path, touched: function () { return typed; },
+                         mark: function () { input.className = "bad"; }});
+            input.setAttribute("data-path", path);
+            input.setAttribute("data-key", label);
+            row.appendChild(input);
+            row.appendChild(hint);
+            return row;
         }
 
         function resolutionChoice(node, parent, input) {
@@ -127,27 +252,19 @@ var VNForm = (function () {
                 input.type = "checkbox";
                 input.className = "switch";
                 input.checked = node.s === "1";
-                if (isReadOnly(label)) {
+                if (isReadOnly(label, node)) {
                     input.disabled = true;
                 } else {
                     input.addEventListener("change", function () { node.s = input.checked ? "1" : "0"; edited(); });
                 }
-            } else if (isReadOnly(label) && node.t !== "o" && node.t !== "a") {
-                // Shown as text: the device keeps it whatever the page would send.
+            } else if (isSecret(label) && (node.t === "s" || (node.t === "b" && secrets !== null)) &&
+                       !isReadOnly(label, node)) {
+                return secretField(node, label, path, parent, row);
+            } else if (isReadOnly(label, node) && node.t !== "o" && node.t !== "a") {
+                // Shown as text: the device keeps it whatever the page would send; a secret
+                // only as set or not set.
                 input = element("span", "readonly", node.t === "s" ? node.v : node.t === "n" ? node.s :
-                    node.t === "b" ? String(node.v) : "null");
-            } else if (node.t === "s" && kPassword.test(label)) {
-                input = element("input");
-                input.type = "password";
-                input.value = "";
-                input.setAttribute("autocomplete", "off");
-                var kept = node.v;
-                input.addEventListener("input", function () {
-                    node.v = input.value === "" ? kept : input.value;
-                    var flag = VNJson.member(parent, "bChangedPsw");
-                    if (flag && flag.t === "n") flag.s = input.value === "" ? "0" : "1";
-                    edited();
-                });
+                    node.t === "b" ? (isSecret(label) ? VN.text(node.v ? 1700 : 1701) : String(node.v)) : "null");
             } else if (node.t === "b") {
                 input = element("input");
                 input.type = "checkbox";
@@ -174,13 +291,13 @@ var VNForm = (function () {
                 };
                 var check = function () {
                     var range0 = rangeOf(parent, label);
-                    hint.textContent = range0 ? range0.low + " \u2013 " + range0.high : "";
+                    hint.textContent = range0 ? rangeText(range0) : "";
                     if (!touched) return;
                     var s = input.value.trim();
                     var ok = integer ? VNJson.isInteger(s) : VNJson.isNumber(s);
                     if (ok) node.s = s;
                     var range = range0;
-                    if (ok && range && integer) ok = Number(s) >= range.low && Number(s) <= range.high;
+                    if (ok && range && integer) ok = inRange(range, Number(s));
                     setBad(!ok);
                 };
                 input.addEventListener("input", function () { touched = true; edited(); check(); });
@@ -200,14 +317,21 @@ var VNForm = (function () {
                 input.value = node.v;
                 var typed = false;
                 var text = input;
+                var limitHint = element("span", "range");
+                var checkLength = limitText(text, limitHint, label, path);
                 input.addEventListener("input", function () {
                     node.v = text.value;
                     typed = true;
-                    text.className = "";
+                    checkLength();
                     edited();
                 });
                 inputs.push({key: label, path: path, touched: function () { return typed; },
                              mark: function () { text.className = "bad"; }});
+                input.setAttribute("data-path", path);
+                input.setAttribute("data-key", label);
+                row.appendChild(input);
+                row.appendChild(limitHint);
+                return row;
             } else {
                 // null: shown, kept, not editable.
                 input = element("span", "null", "null");
@@ -288,7 +412,7 @@ var VNForm = (function () {
         }
 
         function build(node, label, path, parent, hidden) {
-            if (label !== null && isReadOnly(label) && (node.t === "o" || node.t === "a")) {
+            if (label !== null && isReadOnly(label, node) && (node.t === "o" || node.t === "a")) {
                 var line = element("label", "field");
                 line.appendChild(element("span", "name", VNLabels.label(label)));
                 var shown = element("span", "readonly", plainText(node));

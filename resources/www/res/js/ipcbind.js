@@ -72,7 +72,8 @@ var VNIpcBind = (function () {
         var rows = el.found.querySelectorAll("tr[data-found]");
         for (var i = 0; i < rows.length; ++i) rows[i].className = i === index ? "current" : "";
         el.user.value = found[index].UserName || "";
-        el.password.value = found[index].UserPW || "";
+        // A camera's password never reaches the page: the operator types it.
+        el.password.value = typeof found[index].UserPW === "string" ? found[index].UserPW : "";
         enable(false);
     }
 

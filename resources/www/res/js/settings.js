@@ -197,7 +197,9 @@ var VNSettings = (function () {
         return null;
     }
 
-    // The client's word on the answer's record: {"Keys": [...], "Switches": [...]}.
+    // The client's word on the answer's record: {"Keys": [...], "Switches": [...]}, its
+    // "Secrets", and where it knows the record's writer "Writes", "Texts" ({key: bytes}) and
+    // "Ports".
     function layoutOf(node) {
         function texts(list) {
             var out = [];
@@ -205,7 +207,22 @@ var VNSettings = (function () {
             return out;
         }
         if (!node || node.t !== "o") return {};
-        return {keys: texts(VNJson.member(node, "Keys")), switches: texts(VNJson.member(node, "Switches"))};
+        var layout = {keys: texts(VNJson.member(node, "Keys")), switches: texts(VNJson.member(node, "Switches"))};
+        var writes = VNJson.member(node, "Writes");
+        var secrets = VNJson.member(node, "Secrets");
+        if (secrets && secrets.t === "a") layout.secrets = texts(secrets);
+        if (writes && writes.t === "a") {
+            layout.writes = texts(writes);
+            layout.ports = texts(VNJson.member(node, "Ports"));
+            layout.texts = {};
+            var widths = VNJson.member(node, "Texts");
+            if (widths && widths.t === "o") {
+                widths.e.forEach(function (e) {
+                    if (e[1].t === "n" && VNJson.isInteger(e[1].s)) layout.texts[e[0]] = Number(e[1].s);
+                });
+            }
+        }
+        return layout;
     }
 
     function codeOf(data) {

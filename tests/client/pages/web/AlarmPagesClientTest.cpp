@@ -75,7 +75,8 @@ void click(QWebView* view, const QString& id)
 QString field(QWebView* view, const QString& path)
 {
     return js(view, QStringLiteral("(function () { var f = document.querySelector('#form [data-path=\"%1\"]');"
-                                   " return !f ? null : f.type === 'checkbox' ? (f.checked ? '1' : '0') : f.value; })()")
+                                   " return !f ? null : f.type === 'checkbox' ? (f.checked ? '1' : '0') :"
+                                   " f.value !== undefined ? f.value : f.textContent; })()")
                         .arg(path))
         .toString();
 }

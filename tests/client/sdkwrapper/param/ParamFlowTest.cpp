@@ -175,7 +175,8 @@ TEST_F(ParamFlow, ASaveSendsEveryHeldRecordWithOnlyTheEditedBytesChanged)
     };
     const Case cases[] = {
         {R"({"Byte":9,"Word":200,"Text":"wxyz"})", Record16(9, 200, "wxyz")},
-        {R"({"Byte":255,"Word":65535,"Text":"abcdef"})", Record16(255, 65535, "abcd")},  // cut text
+        {R"({"Byte":255,"Word":65535,"Text":"abcd"})", Record16(255, 65535, "abcd")},  // fills the field
+        {R"({"Byte":1,"Word":1,"Text":"abcde"})", {}},  // a text longer than its field is refused, never cut
         {R"({"Byte":300,"Word":1})", {}},     // a number outside its field is refused, never its low byte
         {R"({"Byte":1,"Word":65537})", {}},
         {R"({"Byte":-1})", {}},

@@ -21,6 +21,7 @@
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
 #include "ParamPlainScan.h"
+#include "ParamPort.h"
 #include "ParamRecord.h"
 #include "ParamRefusal.h"
 #include "ParamWeekSlots.h"
@@ -147,34 +148,54 @@ TEST(ParamRecordFields, RunTimeOffsetsOutsideTheRecordReadZeroAndWriteNothing)
     EXPECT_EQ(get_at<uint32_t>(nullptr, 8, 0), 0u);
 }
 
-TEST(ParamRecordFields, TextFieldsReadToTheFirstNulOrTheWidthAndWriteZeroFilledAndCut)
+TEST(ParamRecordFields, TextFieldsReadToTheFirstNulOrTheWidthAndWriteZeroFilledOrRefuseWhatDoesNotFit)
 {
+    const std::string zh = "\xE4\xB8\xAD";  // 3 bytes
     struct Case {
         std::string written;
         std::vector<uint8_t> field;  // the 4 bytes afterwards
         std::string read;
+        bool refused;
     };
     const Case cases[] = {
-        {"ab", {'a', 'b', 0, 0}, "ab"},
-        {"abcd", {'a', 'b', 'c', 'd'}, "abcd"},    // fills the field: no NUL
-        {"abcdef", {'a', 'b', 'c', 'd'}, "abcd"},  // cut, never refused
-        {std::string("a\0b", 3), {'a', 0, 'b', 0}, "a"},
-        {"", {0, 0, 0, 0}, ""},
+        {"ab", {'a', 'b', 0, 0}, "ab", false},
+        {"abcd", {'a', 'b', 'c', 'd'}, "abcd", false},  // fills the field: no NUL
+        {"a" + zh, {'a', 0xE4, 0xB8, 0xAD}, "a" + zh, false},
+        {std::string("a\0b", 3), {'a', 0, 'b', 0}, "a", false},
+        {"", {0, 0, 0, 0}, "", false},
+        // Longer than the field in bytes: refused, never cut; the field keeps its bytes.
+        {"abcde", {0xEE, 0xEE, 0xEE, 0xEE}, "\xEE\xEE\xEE\xEE", true},
+        {"ab" + zh, {0xEE, 0xEE, 0xEE, 0xEE}, "\xEE\xEE\xEE\xEE", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
         ParamRecord<8> r;
         r.fill(0xEE);
+        const uint64_t refusals = ParamRefusal::count();
         put_text<ParamText<2, 4>>(r, c.written);
         EXPECT_EQ(Bytes(r.data() + 2, 4), c.field);
         EXPECT_EQ(r[1], 0xEE) << "nothing before the field";
         EXPECT_EQ(r[6], 0xEE) << "nothing after the field";
         EXPECT_EQ((get_text<ParamText<2, 4>>(r)), c.read);
+        EXPECT_EQ(ParamRefusal::count() - refusals, c.refused ? 1u : 0u);
     }
     // A width past the end is held to the data.
     const uint8_t tail[] = {'x', 'y', 'z'};
     EXPECT_EQ(read_text(tail, 3, 1, 10), "yz");
     EXPECT_EQ(read_text(tail, 3, 3, 10), "");
+    // A field of no bytes, or one past the record's end, takes no text at all.
+    struct Field {
+        std::size_t at;
+        std::size_t width;
+    };
+    for (const Field f : {Field{2, 0}, Field{6, 4}, Field{9, 1}}) {
+        SCOPED_TRACE(std::to_string(f.at) + "+" + std::to_string(f.width));
+        std::vector<uint8_t> r(8, 0xEE);
+        const uint64_t refusals = ParamRefusal::count();
+        EXPECT_FALSE(write_text(r.data(), r.size(), f.at, f.width, ""));
+        EXPECT_EQ(r, std::vector<uint8_t>(8, 0xEE));
+        EXPECT_EQ(ParamRefusal::count() - refusals, 1u);
+    }
 }
 
 TEST(ParamRecordFields, LongTextsAreCutAtTheLastWholeUtf8Character)
@@ -211,11 +232,32 @@ TEST(ParamRecordFields, LongTextsAreCutAtTheLastWholeUtf8Character)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(utf8_whole_prefix(c.text, c.limit), c.kept);
     }
-    // The text field stores only the whole characters, zero-filled behind them.
-    ParamRecord<6> r;
-    r.fill(0xEE);
-    put_text<ParamText<1, 4>>(r, "ab" + zh);
-    EXPECT_EQ(Bytes(r.data(), 6), (std::vector<uint8_t>{0xEE, 'a', 'b', 0, 0, 0xEE}));
+}
+
+TEST(ParamRecordFields, APortIsOneTo65535WhateverItsWidthAndTheHeldValueAlwaysGoesBack)
+{
+    struct Case {
+        const char* saved;
+        bool taken;
+        uint32_t stored;
+    };
+    // The field holds 70000, a value no port has, as a device may send it.
+    const Case cases[] = {
+        {R"({"Port":554})", true, 554},        {R"({"Port":1})", true, 1},
+        {R"({"Port":65535})", true, 65535},    {R"({"Port":70000})", true, 70000},
+        {R"({"Port":0})", false, 70000},       {R"({"Port":65536})", false, 70000},
+        {R"({"Port":-1})", false, 70000},      {R"({})", true, 70000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ParamRecord<8> r{};
+        le_store<uint32_t>(r.data() + 4, 70000);
+        const Json::Value saved = Parse(c.saved);
+        ParamJsonIn in(saved);
+        put_port<ParamField<4, uint32_t>>(r, in, "Port");
+        EXPECT_EQ(in.ok(), c.taken);
+        EXPECT_EQ(le_load<uint32_t>(r.data() + 4), c.stored);
+    }
 }
 
 TEST(ParamJsonIn, ConversionsFollowTheLibraryAndFailWhereItWouldThrow)

@@ -118,7 +118,7 @@ TEST_F(AccessPagesTest, QueriesAskAsEachPageDoesAndDefaultsReadCurrentValuesWher
     EXPECT_EQ(answer["wifiVersion"], "wifi-module 2.4.1");
 }
 
-TEST_F(AccessPagesTest, VpnTextsFillOrAreCutAtTheirFieldsAndComeBackWhole)
+TEST_F(AccessPagesTest, VpnTextsFillTheirFieldsAndComeBackWhole)
 {
     Json::Value answer;
     ASSERT_EQ(Query(device.handle, 872, 1000, answer), 0);
@@ -128,13 +128,13 @@ TEST_F(AccessPagesTest, VpnTextsFillOrAreCutAtTheirFieldsAndComeBackWhole)
     EXPECT_EQ(answer["VpnCompLzo"], VpnRecord()[384]);
 
     const std::string options(256, 'o');
-    answer["VpnAddOptions"] = options + std::string(44, 'x');
-    answer["VpnPort"] = 4294967295u;
+    answer["VpnAddOptions"] = options;
+    answer["VpnPort"] = 65535;
     answer.removeMember("VpnUserName");
     ASSERT_EQ(Save(device.handle, 872, Text(answer)), 0);
     const Bytes sent = Params().Writes().back().lead;
-    EXPECT_EQ(std::string(sent.begin() + 128, sent.begin() + 384), options) << "cut to 256, no terminator";
-    EXPECT_EQ(U32(sent, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(std::string(sent.begin() + 128, sent.begin() + 384), options) << "256 bytes, no terminator";
+    EXPECT_EQ(U32(sent, 8), 65535u);
     EXPECT_EQ(devsim::SimFieldText(sent, 48, 32), "");
     for (std::size_t i : Differences(VpnRecord(), sent)) {
         EXPECT_TRUE((i >= 8 && i < 12) || (i >= 48 && i < 80) || (i >= 128 && i < 384)) << "byte " << i;

@@ -68,7 +68,7 @@ TEST_F(PageDeviceTest, CaptureSetWritesTheSwitchesAlwaysAndTheRestOnlyWhenGiven)
     s[0].removeMember("ChnEnable");
     s[0].removeMember("FTPCapInterv");
     s[0]["EmailCapInterv"] = Json::Value();
-    s[0]["FileName"] = std::string(70, 'Z');
+    s[0]["FileName"] = std::string(64, 'Z');
     s[0]["HideStreamType"] = 9;
     s[0]["MainResolutionWidth"][0] = 1;
     s[1]["FileName"] = "";

@@ -145,7 +145,7 @@ TEST_F(PageDeviceTest, ChLiveSaveWritesWhatTheOperatorChangesAndKeepsWhatTheDevi
     a["DateMode"] = 1;
     a.removeMember("signalStrength");  // kept
     a.removeMember("ChnNameFlag");     // stored as 0
-    a["NewChName"] = std::string(200, 'L');
+    a["NewChName"] = std::string(128, 'L');  // fills its field
     Json::Value five(Json::arrayValue);
     for (int k = 0; k < 5; ++k) five.append("line " + std::to_string(k));
     a["MulitRowOsdContent"] = five;
@@ -206,7 +206,7 @@ TEST_F(PageDeviceTest, ChLiveSaveWritesWhatTheOperatorChangesAndKeepsWhatTheDevi
 }
 
 // Names of any length and encoding end inside their fields, never with half a character.
-TEST_F(PageDeviceTest, ChLiveCutsNamesInsideTheirFieldsAtWholeCharacters)
+TEST_F(PageDeviceTest, ChLiveTakesNamesThatFitTheirFieldsAndRefusesLongerOnesWhole)
 {
     Params().SetRecords(573, Lives(1));
     Json::Value answer;
@@ -217,17 +217,19 @@ TEST_F(PageDeviceTest, ChLiveCutsNamesInsideTheirFieldsAtWholeCharacters)
     struct Case {
         const char* what;
         std::string name;    // as it stands in the save text, raw bytes and escapes alike
-        std::string stored;  // in the 40-byte field, up to its first NUL
+        const char* stored;  // in the 40-byte field, up to its first NUL; null: refused, nothing sent
     };
+    const std::string fills(40, 'g');
     const Case cases[] = {
         {"fits", "Gate", "Gate"},
-        {"fills the field", std::string(40, 'g'), std::string(40, 'g')},
-        {"a character across the end", std::string(38, 'g') + zh, std::string(38, 'g')},
-        {"characters to the end", thirteen + zh, thirteen},
-        {"not UTF-8", std::string(50, '\xFF'), std::string(40, '\xFF')},
-        {"a stray continuation byte", std::string(39, 'g') + "\x80\x80", std::string(39, 'g') + "\x80"},
+        {"fills the field", fills, fills.c_str()},
+        {"characters to the end", thirteen, thirteen.c_str()},
+        {"a character across the end", std::string(38, 'g') + zh, nullptr},
+        {"characters past the end", thirteen + zh, nullptr},
+        {"not UTF-8", std::string(50, '\xFF'), nullptr},
+        {"a stray continuation byte", std::string(39, 'g') + "\x80\x80", nullptr},
         {"a NUL inside", "ab\\u0000cd", "ab"},
-        {"a megabyte", std::string(1 << 20, 'm'), std::string(40, 'm')},
+        {"a megabyte", std::string(1 << 20, 'm'), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,6 +239,12 @@ TEST_F(PageDeviceTest, ChLiveCutsNamesInsideTheirFieldsAtWholeCharacters)
         one[0]["ChnName2"] = "@NAME@";
         std::string text = Text(one);
         for (std::size_t at; (at = text.find("@NAME@")) != std::string::npos;) text.replace(at, 6, c.name);
+        const std::size_t writes = Params().Writes().size();
+        if (c.stored == nullptr) {
+            EXPECT_EQ(Save(device.handle, 573, text), -1) << "never cut";
+            EXPECT_EQ(Params().Writes().size(), writes) << "nothing sent";
+            continue;
+        }
         ASSERT_EQ(Save(device.handle, 573, text), 0);
         const Bytes sent = Params().Writes().back().records.at(0);
         EXPECT_EQ(TextAt(sent, 16, 40), c.stored);

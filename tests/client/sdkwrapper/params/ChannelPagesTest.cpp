@@ -215,9 +215,9 @@ TEST_F(PageDeviceTest, ZeroChannelReadsTheDeviceRecordAndSavesItWhole)
     ASSERT_EQ(answer["ChnList"].size(), 256u);
     EXPECT_EQ(answer["ChnList"][255].asUInt(), record[80 + 255]);
 
-    // A 70-byte name keeps its first 64 bytes; a list of 10 zeroes the other 246 entries.
+    // A 64-byte name fills its field; a list of 10 zeroes the other 246 entries.
     Json::Value saved = answer;
-    saved["ChnName"] = std::string(64, 'z') + "tail!!";
+    saved["ChnName"] = std::string(64, 'z');
     saved["fps"] = 300;
     Json::Value list(Json::arrayValue);
     for (int i = 0; i < 10; ++i) list.append(i + 1);

@@ -241,13 +241,13 @@ TEST_F(CloudPagesTest, SecondLayoutTakesTheMainRecordFromTheElementCurChNames)
         a[i]["ChnRecordEnable"] = wraptest::Parse(i == 2 ? "[3.9, 4294967295]" : "[0]");
         a[i]["HttpsEnable"] = 99;  // handed out, never written
     }
-    a[2]["Dropboxtoken"] = std::string(130, 't');
+    a[2]["Dropboxtoken"] = std::string(128, 't');
 
     a[0]["curCh"] = 2;
     ASSERT_EQ(Save(device.handle, 805, Text(a)), 0);
     Bytes lead = Params().Writes().back().lead;
     EXPECT_EQ(lead[4], 12);
-    EXPECT_EQ(std::string(lead.begin() + 5, lead.begin() + 133), std::string(128, 't')) << "cut, no NUL";
+    EXPECT_EQ(std::string(lead.begin() + 5, lead.begin() + 133), std::string(128, 't')) << "fills the field, no NUL";
     EXPECT_EQ(U32(lead, 164), 3u);
     EXPECT_EQ(U32(lead, 168), 0xFFFFFFFFu);
     EXPECT_EQ(U32(lead, 172), 0u);
@@ -264,7 +264,7 @@ TEST_F(CloudPagesTest, SecondLayoutTakesTheMainRecordFromTheElementCurChNames)
     lead = Params().Writes().back().lead;
     EXPECT_EQ(U32(lead, 0), kMainBytes);
     EXPECT_EQ(lead[4], 0);
-    EXPECT_EQ(lead[5], 0) << "an empty token";
+    EXPECT_EQ(lead[5], 't') << "no token given: the device's kept";
     EXPECT_EQ(U32(lead, 164), 0u);
     EXPECT_EQ(lead[136], main[136]);
     EXPECT_EQ(Params().Writes().back().records, before);

@@ -68,7 +68,9 @@ TEST_F(FilterPagesTest, DnsRoundTripsAndWritesOptionalKeysOnlyWhenPresent)
 
     // Read-only keys are never written; absent optional keys keep the device's bytes.
     Json::Value edited = answer;
-    edited["DDNSID"] = "ID-1234567890";  // 13 characters: cut to 12
+    edited["DDNSID"] = "ID-1234567890";  // 13 characters: refused, never cut
+    EXPECT_EQ(Save(device.handle, 512, Text(edited)), -1);
+    edited["DDNSID"] = "ID-123456789";  // 12: fills its field
     edited["DDNSUseFlag"] = 1;
     edited["P2pKeyID"] = "x";
     edited["UseDDNS"] = 257;

@@ -243,6 +243,8 @@ TEST_F(NetBasePageTest, TheModeOrTheSubPagePicksTheCredentialSet)
     const std::string full(kTextWidth, 'u');
     a["NetworkMode"] = 1;
     a["PPPOEuser"] = full + "cut";
+    EXPECT_EQ(Save(device.handle, kPage, Text(a)), -1) << "a longer one is refused, never cut";
+    a["PPPOEuser"] = full;
     ASSERT_EQ(Save(device.handle, kPage, Text(a)), 0);
     EXPECT_EQ(Read()["PPPOEuser"], full);
 }

@@ -200,7 +200,7 @@ TEST_F(NetServicePagesTest, AChangedKeyWritesOnlyItsBytes)
         {549, "FtpLoginPwd", "other", 84, 148},
         {549, "UseFtp", 200, 152, 153},
         {549, "SendFileSize", 4000000000u, 156, 160},
-        {549, "FilePath", std::string(100, 'p'), 160, 256},
+        {549, "FilePath", std::string(96, 'p'), 160, 256},
         {549, "PrivateKeyPwd", "other", 8672, 8736},
         {549, "NormalVideoSwitch", wraptest::Parse("[1]"), 8742, 8774},
         {549, "VideoFormat", 2, 8774, 8775},
@@ -258,7 +258,7 @@ TEST_F(NetServicePagesTest, FtpTextsOptionalKeysAndListElement)
     EXPECT_EQ(a["FilePath"], "/upload");
     EXPECT_EQ(a["CertPem"], "-----BEGIN CERTIFICATE-----PEMDATA");
     a["FtpLoginName"] = std::string(64, 'n');
-    a["FtpIpAddr"] = std::string(20, '1');
+    a["FtpIpAddr"] = std::string(16, '1');
     a["ReqTypeMask"] = 0x5A;
     a["UseFtp"] = 300;
     a["useFtpIpAddr2"] = 77;
@@ -270,7 +270,7 @@ TEST_F(NetServicePagesTest, FtpTextsOptionalKeysAndListElement)
     ASSERT_EQ(Save(device.handle, 549, Text(a)), 0);
     const auto write = Params().Writes().back();
     EXPECT_EQ(std::string(write.lead.begin() + 20, write.lead.begin() + 84), std::string(64, 'n')) << "no NUL";
-    EXPECT_EQ(std::string(write.lead.begin() + 4, write.lead.begin() + 20), std::string(16, '1')) << "cut to 16";
+    EXPECT_EQ(std::string(write.lead.begin() + 4, write.lead.begin() + 20), std::string(16, '1')) << "fills its 16 bytes";
     EXPECT_EQ(write.lead[152], 200);
     EXPECT_EQ(write.lead[155], r[155]) << "handed out, never written";
     for (std::size_t i : {8775u, 8792u}) EXPECT_EQ(write.lead[i], r[i]) << "kept: " << i;
@@ -329,11 +329,13 @@ TEST_F(NetServicePagesTest, AWrongTypeSendsNothingAndKeepsTheRecordHeld)
         EXPECT_EQ(Save(device.handle, c.first, c.second), -1);
     }
     EXPECT_TRUE(Params().Writes().empty());
-    // Saving an empty object now writes zeros over the page's keys only: the held record
-    // was not half-written by the refused saves.
-    ASSERT_EQ(Save(device.handle, 548, "{}"), 0);
+    // Saving an object of the port alone now writes zeros over the page's other keys only:
+    // the held record was not half-written by the refused saves.
+    ASSERT_EQ(Save(device.handle, 548, R"({"RtspPort":554})"), 0);
     Bytes expected = RtspRecord();
-    std::fill(expected.begin() + 4, expected.begin() + 83, 0);
+    std::fill(expected.begin() + 4, expected.begin() + 48, 0);
+    std::fill(expected.begin() + 80, expected.begin() + 83, 0);  // the password kept: none given
+    PutU32(expected, 4, 554);
     EXPECT_EQ(Params().Writes().back().lead, expected);
 }
 

@@ -49,7 +49,7 @@ Json::Value PushObject()
     o["push flag"] = 1;
     o["push type"] = 7;
     o["status"] = 9;
-    o["device token"] = std::string(300, 't');
+    o["device token"] = std::string(256, 't');
     o["channel id"] = "";
     o["api key"] = "key";
     o["secret key"] = "secret";
@@ -77,7 +77,7 @@ TEST_F(NotifyPages, PushSaveBuildsTheRegistrationFromTheJsonAlone)
     EXPECT_EQ(U32(r, 16), 7u);
     EXPECT_EQ(U32(r, 20), 9u);
     EXPECT_EQ(Field(r, 24, 8), std::string(8, '\0'));
-    EXPECT_EQ(Field(r, 32, 256), std::string(256, 't')) << "cut to the field, no terminating zero";
+    EXPECT_EQ(Field(r, 32, 256), std::string(256, 't')) << "fills the field, no terminating zero";
     EXPECT_EQ(Field(r, 288, 256), std::string(256, '\0')) << "an empty text leaves the field zero";
     EXPECT_EQ(Field(r, 544, 256), Padded("key", 256));
     EXPECT_EQ(Field(r, 800, 256), Padded("secret", 256));
@@ -257,12 +257,12 @@ TEST_F(NotifyPages, HttpAnswersNineEntriesAndReadsFullTextsToTheirWidth)
 
     // Three entries: the others write zeros and empty messages; bytes 4-7 of each stay.
     Json::Value edited = answer;
-    edited["c2Name"] = std::string(40, 'x');
-    edited["c2URL"] = std::string(130, 'y');
+    edited["c2Name"] = std::string(32, 'x');
+    edited["c2URL"] = std::string(128, 'y');
     edited["Switch"] = 1;
     Json::Value data(Json::arrayValue);
     for (int k = 0; k < 3; ++k) data.append(answer["data"][k]);
-    data[1]["MessageInfo"] = std::string(81, 'z');
+    data[1]["MessageInfo"] = std::string(80, 'z');
     edited["data"] = data;
     ASSERT_EQ(Save(device.handle, kHttp, Text(edited)), 0);
     const Bytes sent = Params().Writes().back().lead;

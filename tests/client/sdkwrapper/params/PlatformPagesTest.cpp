@@ -104,7 +104,7 @@ TEST_F(PlatformPagesTest, PlatformPageAnswersItsKeysAndChangesOnlyTheSavedField)
     EXPECT_EQ(Received(*sim, kDefaults, 529), 0u);
 
     a["PlatPort"] = 5060;
-    a["PlatAddr"] = std::string(40, 'a');  // cut at the field's 36 bytes
+    a["PlatAddr"] = std::string(36, 'a');  // fills the field's 36 bytes
     ASSERT_EQ(Save(device.handle, 529, Text(a)), 0);
     const Bytes sent = Params().Writes().back().lead;
     EXPECT_EQ(U32(sent, 76), 5060u);
@@ -197,7 +197,7 @@ TEST_F(PlatformPagesTest, NationalStandardPageWritesItsSixtyFourChannelIdentifie
 
     // Ten identifiers write those ten and empty the rest; one that fills its field has no NUL.
     Json::Value ids(Json::arrayValue);
-    for (int i = 0; i < 10; ++i) ids.append(std::string(i == 0 ? 70 : 64, char('a' + i)));
+    for (int i = 0; i < 10; ++i) ids.append(std::string(64, char('a' + i)));
     a["channel_nvr_id"] = ids;
     ASSERT_EQ(Save(device.handle, 722, Text(a)), 0);
     const Bytes sent = Params().Writes().back().lead;
@@ -268,7 +268,7 @@ TEST_F(PlatformPagesTest, ProtocolListSavesByPositionAndSendsEveryEntry)
     Json::Value three(Json::arrayValue);
     for (int i = 0; i < 3; ++i) three.append(a[i]);
     three[2]["ProtocolName"] = std::string(16, 'p');
-    three[1]["MainSourcePath"] = std::string(130, 'm');
+    three[1]["MainSourcePath"] = std::string(120, 'm');
     ASSERT_EQ(Save(device.handle, 589, Text(three)), 0);
     std::vector<Bytes> sent = Params().Writes().back().records;
     ASSERT_EQ(sent.size(), 5u);

@@ -59,11 +59,11 @@ TEST_F(SensorPages, SensorNamesRoundTripAsUtf8AndFullNamesReadToTheirWidth)
     EXPECT_EQ(answer["SensorName"][1].asString(), "Küchenfenster ☂");
     EXPECT_EQ(answer["SensorName"][15].asString(), std::string(64, 'F'));
 
-    // Unedited, the record goes back as read; a long name is cut to its field.
+    // Unedited, the record goes back as read; a name that fills its field is taken whole.
     ASSERT_EQ(Save(device.handle, kSensors, Text(answer)), 0);
     EXPECT_EQ(Differences(Params().Writes().back().lead, r), std::vector<std::size_t>{});
     Json::Value edited = answer;
-    edited["SensorName"][3] = std::string(70, 'L');
+    edited["SensorName"][3] = std::string(64, 'L');
     edited["SensorName"].resize(5);
     edited["ChangeDispatched"][2] = 1;
     ASSERT_EQ(Save(device.handle, kSensors, Text(edited)), 0);

@@ -150,7 +150,7 @@ TEST_F(PageDeviceTest, IdentitySaveWritesNameAndNumberAndTheSwitchOnlyAfterTheSe
     EXPECT_EQ(Save(device.handle, 502, "{}"), 0);
     EXPECT_TRUE(Params().Writes().empty());
 
-    const std::string name(40, 'N');
+    const std::string name(36, 'N');
     ASSERT_EQ(Save(device.handle, 502, R"({"DeviceName":")" + name + R"(","DeviceID":4294967295})"), 0);
     auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);

@@ -125,7 +125,7 @@ TEST_F(UserPageTest, PlainReadShowsThePasswordsAndSavesWhatComesBack)
     for (std::size_t u = 0; u < 3; ++u) EXPECT_EQ(writes[0].records[u], SeededUser(u)) << "a round trip is exact";
 
     answer[1]["Password"] = "longer-than-8";
-    answer[1]["UserName"] = "twelve-chars";
+    answer[1]["UserName"] = "ten-chars!";
     answer[1]["c32Password"] = "guest-long";
     answer[2]["bChangedPsw"] = 0;
     answer[2]["c32Password"] = "ignored";
@@ -134,7 +134,7 @@ TEST_F(UserPageTest, PlainReadShowsThePasswordsAndSavesWhatComesBack)
     const Bytes& guest = writes.back().records[1];
     EXPECT_EQ(std::string(guest.begin() + kShort, guest.begin() + kShort + 8), "longer-t");
     EXPECT_EQ(devsim::SimFieldText(guest, kShort2, 8), "gst-pw");
-    EXPECT_EQ(std::string(guest.begin() + kName, guest.begin() + kName + 10), "twelve-cha") << "no terminator";
+    EXPECT_EQ(std::string(guest.begin() + kName, guest.begin() + kName + 10), "ten-chars!") << "no terminator";
     EXPECT_EQ(devsim::SimFieldText(guest, kLong, 32), "guest-long");
     EXPECT_EQ(devsim::SimFieldText(writes.back().records[2], kLong, 32), "operator-long") << "unchanged long password";
 

@@ -80,7 +80,7 @@ TEST_F(WideValuePages, AValueWiderThanItsFieldIsRefusedByNameAndItsNeighbourStor
         {524, {"DSTSet", "StartHour", "0"}, false, -1, 36, 1, 300, 23, "StartHour"},
         // Unsigned words: 16 and 32 bits.
         {511, {"MobilePort"}, false, -1, 26, 2, 65536, 65535, "MobilePort"},
-        {549, {"FtpPort"}, false, -1, 148, 4, 4294967296, 4294967295, "FtpPort"},
+        {549, {"FtpPort"}, false, -1, 148, 4, 4294967296, 65535, "FtpPort"},
         {563, {"Channel"}, false, -1, 424, 4, -1, 4294967295, "Channel"},
         // A signed word takes its negatives.
         {587, {"0", "eShutterSpeed"}, true, 0, 28, 4, 2147483648, -2147483648, "eShutterSpeed"},
