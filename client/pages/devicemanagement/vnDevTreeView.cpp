@@ -82,7 +82,7 @@ void vnDevTreeView::delCurGroup()
     }
     const bool streams = tree->hasSteramForCurGroup(node);
     if (!Widget_ConfirmBox::confirmed(LoadStringFromID(streams ? kStreamsOpenText : kDeleteGroupText),
-                                      LoadStringFromID(kTitleText))) {
+                                      LoadStringFromID(kTitleText), window())) {
         return;
     }
     if (streams) {
@@ -110,7 +110,7 @@ void vnDevTreeView::addChildGroup()
     }
     auto* content = new Widget_Group_Add(nullptr);
     content->setGroupName(LoadStringFromID(kNewGroupName), LoadStringFromID(kAddButtonText));
-    Dialog_Base dialog(content, LoadStringFromID(kNewGroupTitle));
+    Dialog_Base dialog(content, LoadStringFromID(kNewGroupTitle), window());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     dialog.activateWindow();

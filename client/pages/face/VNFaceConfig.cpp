@@ -52,6 +52,7 @@ constexpr int kRefreshId = 1342;
 constexpr int kDeleteId = 54;
 constexpr int kEditTitleId = 1010;
 constexpr int kImportTitleId = 1361;
+constexpr int kSelectAllTextId = 795;
 constexpr int kBackupTitleId = 1362;
 constexpr int kNotLoggedInId = 1310;
 constexpr int kNoFaceOperationId = 1313;
@@ -228,6 +229,7 @@ void VNFaceConfig::init()
 
     // The check-all box sits over the check column's header section.
     m_pHeaderChk = new QCheckBox(ui->m_pFaceView->horizontalHeader()->viewport());
+    m_pHeaderChk->setAccessibleName(text(kSelectAllTextId));
     m_pHeaderChk->setTristate(true);
     m_pHeaderChk->setCheckState(Qt::Unchecked);
     m_pHeaderChk->setMinimumSize(kHeaderBoxSize, kHeaderBoxSize);
@@ -625,7 +627,7 @@ void VNFaceConfig::openFaceDialog(const QJsonObject* face)
     } else {
         dialog->m_nMode = 0;
     }
-    auto* frame = new Dialog_Base(dialog, text(face != nullptr ? kEditTitleId : kAddId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, text(face != nullptr ? kEditTitleId : kAddId), window(), true, 0);
     const int result = runFrame(frame, true);
     delete frame;
     // The dialog reports no result: whatever it saved shows in a fresh list.
@@ -659,7 +661,7 @@ void VNFaceConfig::openDeleteDialog(const QList<QJsonObject>& faces)
     using namespace faceconfigpage;
     auto* dialog = new VNFaceConfigDeviceDialog(this, m_pCurDevice);
     dialog->m_lsFaceInfo = faces;
-    auto* frame = new Dialog_Base(dialog, text(kDeleteId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, text(kDeleteId), window(), true, 0);
     const int result = runFrame(frame, true);
     delete frame;
     if (result == kResultFinished) {
@@ -713,7 +715,7 @@ void VNFaceConfig::openDatabaseDialog(int row, bool import)
     auto* dialog = new VNFaceConfigBackupDataBaseDialog(device, nullptr);
     dialog->setOperateModel(import ? VNFaceConfigBackupDataBaseDialog::kImportModel
                                    : VNFaceConfigBackupDataBaseDialog::kBackupModel);
-    auto* frame = new Dialog_Base(dialog, text(import ? kImportTitleId : kBackupTitleId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, text(import ? kImportTitleId : kBackupTitleId), window(), true, 0);
     const int result = runFrame(frame, false);
     delete frame;
     if (result == kResultFinished) {
