@@ -49,8 +49,10 @@ VNTab::VNTab(QString icon, QString hoverIcon, QString text, QWidget* parent, boo
 {
     m_icon = LazyIconEngine::fromFile(m_strIcon);
     m_hoverIcon = LazyIconEngine::fromFile(m_strHoverIcon);
-    // Named without a text of the button's own, which would add a mnemonic for any "&".
+    // Named without a text of the button's own, which would add a mnemonic for any "&"; the
+    // picture its children draw is its icon.
     setAccessibleName(m_text);
+    setIcon(m_icon);
     setFocusPolicy(Qt::StrongFocus);
     // The pointer's handlers never reach the button's own, so only the keyboard and
     // assistive technology click it.

@@ -36,6 +36,8 @@ void HomeToolButton::setTextAndID(QString text, int id)
 {
     m_id = id;
     m_caption->setText(text);
+    // The button's own text (drawn by the caption) names it.
+    setText(text);
     setAccessibleName(text);
 }
 

@@ -189,9 +189,9 @@ TEST(DialogFrameSize, APlacedFrameIsCentredInsideTheWindowAndShrunkToIt)
     }
 }
 
-// A frame with a parent opens over the parent's window: centred on the part of the window's
-// frame that lies on its screen and shortened to fit it; a frame its caller placed keeps its
-// place.
+// A frame with a parent opens over the parent's window: centred on it, shortened to fit the
+// part of the window's frame that lies on its screen and moved inside that part; a frame its
+// caller placed keeps its place.
 TEST(DialogFrameSize, AFrameOpensCentredOverItsWindowAndInsideTheScreen)
 {
     const QRect screenArea(0, 0, 1920, 1080);
@@ -200,10 +200,11 @@ TEST(DialogFrameSize, AFrameOpensCentredOverItsWindowAndInsideTheScreen)
         QRect window;
         QSize content;
         bool shortened;
+        bool centred;  // else centred on the window's height and pushed to the area's right edge
     } cases[] = {
-        {QRect(0, 0, 1062, 720), QSize(300, 120), false},
-        {QRect(0, 0, 500, 400), QSize(800, 600), true},
-        {QRect(1500, 600, 1062, 720), QSize(300, 120), false},  // partly off the screen
+        {QRect(0, 0, 1062, 720), QSize(300, 120), false, true},
+        {QRect(0, 0, 500, 400), QSize(800, 600), true, true},
+        {QRect(1500, 600, 1062, 720), QSize(300, 120), false, false},  // partly off the screen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window.x() + c.content.width());
@@ -219,8 +220,13 @@ TEST(DialogFrameSize, AFrameOpensCentredOverItsWindowAndInsideTheScreen)
         const QRect placed = frame.frameGeometry();
         EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
                                            << placed.height();
-        EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1);
-        EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1);
+        if (c.centred) {
+            EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1);
+            EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1);
+        } else {
+            EXPECT_EQ(placed.right(), area.right());
+            EXPECT_LE(std::abs(placed.center().y() - window.frameGeometry().center().y()), 1);
+        }
         if (c.shortened) EXPECT_EQ(placed.size(), area.size());
     }
     QWidget window;
