@@ -219,8 +219,10 @@ TEST_F(HomeToolButtonTest, KeysAndAccessibilityPressOpenThePageOnce)
              QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&b);
              ASSERT_NE(shown, nullptr);
              ASSERT_NE(shown->actionInterface(), nullptr);
+             // The press is animated: the click comes a moment later.
+             QSignalSpy clicked(&b, &QAbstractButton::clicked);
              shown->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-             QTest::qWait(200);
+             ASSERT_TRUE(clicked.count() > 0 || clicked.wait(5000));
          }},
         {"pointer", [](HomeToolButton& b) { QTest::mouseClick(&b, Qt::LeftButton); }},
     };
