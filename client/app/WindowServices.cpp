@@ -56,7 +56,7 @@ void WindowServices::runFirmwareDialog(const FirmwareNoticeButton::Dialog& dialo
     } else {
         content->SetInfo(dialog.info);
     }
-    Dialog_Base frame(content, dialog.title);
+    Dialog_Base frame(content, dialog.title, VNWindBase::s_mainwindow);
     frame.exec();
 }
 
@@ -171,7 +171,7 @@ void WindowServices::runFisheye(PreviewVideo* cell, vnChannelData* ch, btnStatus
     auto* content = new FisheyeWidget(ch, nullptr);
     content->setBtnStatus(status);
     cell->stopVideo(true);
-    Dialog_Base frame(content, LoadStringFromID(kFisheyeTitle));
+    Dialog_Base frame(content, LoadStringFromID(kFisheyeTitle), cell->window());
     frame.setMaxOrMinEnable(true);
     frame.activateWindow();
     frame.raise();

@@ -875,7 +875,7 @@ void DeviceIteminfo::runUpgradeDialog(VNDeviceUpdateWidget* content)
 {
     connect(content, &VNDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::upgradeDevice);
     connect(this, &DeviceIteminfo::updateProcessBar, content, &VNDeviceUpdateWidget::upgradeStatusResp);
-    Dialog_Base frame(content, LoadStringFromID(kUpgradeTitleTextId));
+    Dialog_Base frame(content, LoadStringFromID(kUpgradeTitleTextId), Dialog_Base::openerWindow());
     frame.exec();
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs one command on a virtual X server (Xvfb, 1920 x 1080 at 24 bits) of its own and stops
-# the server afterwards. The OpenGL tests run through it, so that several of them can run at
+# Runs one command on a virtual X server (Xvfb, 1920 x 1080 at 24 bits, or the size
+# VN_TEST_SCREEN gives as WIDTHxHEIGHT) of its own and stops the server afterwards. The OpenGL tests run through it, so that several of them can run at
 # once without sharing a pointer, a keyboard focus or a stack of windows.
 set -u
 dir=$(mktemp -d)
@@ -21,7 +21,8 @@ trap 'stop; exit 143' TERM INT
 # first): polling for a file cost more processor time than the server's own start when the
 # machine was busy, a process for every 50 ms of waiting.
 mkfifo "$dir/display" || { stop; exit 1; }
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
+screen=${VN_TEST_SCREEN:-1920x1080}
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 xpid=$!
 number=
 read -r -t 20 number <"$dir/display"

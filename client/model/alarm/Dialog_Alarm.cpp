@@ -70,7 +70,7 @@ void Dialog_Alarm::openAlarmlist()
     int result = 0;
     {
         // The frame owns the table; counted, so alarm popup videos wait while it is open.
-        Dialog_Base frame(table, LoadStringFromID(kTableTitleTextId), nullptr, true, kTableTitleBarStyle);
+        Dialog_Base frame(table, LoadStringFromID(kTableTitleTextId), Dialog_Base::openerWindow(), true, kTableTitleBarStyle);
         frame.activateWindow();
         frame.raise();
         result = frame.exec();

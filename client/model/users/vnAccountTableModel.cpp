@@ -27,7 +27,7 @@ constexpr int kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 bool defaultConfirm(const QList<vnChannelData*>&)
 {
     auto* box = new Widget_ConfirmBox(LoadStringFromID(vnAccountTableModel::kSwitchConfirmTextId));
-    Dialog_Base dialog(box, LoadStringFromID(vnAccountTableModel::kSwitchConfirmTitleTextId));
+    Dialog_Base dialog(box, LoadStringFromID(vnAccountTableModel::kSwitchConfirmTitleTextId), Dialog_Base::openerWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.raise();
     dialog.activateWindow();

@@ -402,7 +402,7 @@ void Widget_AlarmConfig::CopyChannelConfig()
     if (m_pCurChannel == nullptr) return;
     const quint64 sourceId = m_pCurChannel->m_nID;
     std::unique_ptr<Dialog_Base> frame(
-        new Dialog_Base(new VNCopyAlarmConfig, LoadStringFromID(kCopyTitleText), nullptr, true, 0));
+        new Dialog_Base(new VNCopyAlarmConfig, LoadStringFromID(kCopyTitleText), window(), true, 0));
     int result = 0;
     if (copyRunner()) {
         result = copyRunner()(frame.get());

@@ -180,7 +180,7 @@ void AttendanceSelection::openPerson()
     FaceOperateObj::s_EngineType = kPickerEngineType;
     // The picker waits for the device's first page while it is built.
     auto* picker = new SelAttendancePicDialog(m_pDevice);
-    std::unique_ptr<Dialog_Base> frame(new Dialog_Base(picker, text(kPickerTitleId), nullptr, true, 0));
+    std::unique_ptr<Dialog_Base> frame(new Dialog_Base(picker, text(kPickerTitleId), m_w.page->window(), true, 0));
     frame->activateWindow();
     frame->raise();
     if (frame->exec() == 1) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ReadingOrderFocus.h"
 #include "AttendanceSelection.h"
 #include "AttendanceSheetExport.h"
 #include "ButtonAccessibleNames.h"
@@ -107,6 +108,7 @@ VNAttendance::VNAttendance(QWidget* parent)
     : QFrame(parent), ui(new Ui_VNAttendance), m_nWaitGuardMs(s_defaultWaitGuardMs)
 {
     ui->setupUi(this);
+    ReadingOrderFocus::install(this, ui->treeView);
     init();
     CreateConnect();
 }
@@ -188,7 +190,8 @@ void VNAttendance::init()
     m_pTreeProxy->setRexType(TreeFilterMode::kFaceGroups);
     m_pTreeProxy->setDynamicSortFilter(true);
     ui->treeView->setModel(m_pTreeProxy);
-    ui->treeView->setFocusPolicy(Qt::NoFocus);
+    // The first stop of the page's Tab chain: the channels are chosen here.
+    ui->treeView->setFocusPolicy(Qt::StrongFocus);
     ui->treeView->setHeaderHidden(true);
     m_pTreeDelegate = new VNAttendanceDelegate(ui->treeView);
     ui->treeView->setItemDelegate(m_pTreeDelegate);
@@ -611,7 +614,7 @@ void VNAttendance::openDetail(int row)
         playVideo(&copy);
     });
     detail->updateData();
-    Dialog_Base frame(detail, faceText::text(kDetailTitle), nullptr, true, 0);
+    Dialog_Base frame(detail, faceText::text(kDetailTitle), window(), true, 0);
     frame.activateWindow();
     frame.exec();
     m_pUnblockTimer->start();
@@ -653,7 +656,7 @@ void VNAttendance::OnFullScreenRsp()
             window->deleteLater();
             return;
         }
-        auto* frame = new Dialog_Base(window, faceText::text(kFisheyeTitle), nullptr, true, 0);
+        auto* frame = new Dialog_Base(window, faceText::text(kFisheyeTitle), this->window(), true, 0);
         frame->show();
         frame->activateWindow();
         frame->raise();

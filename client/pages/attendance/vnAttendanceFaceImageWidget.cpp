@@ -27,6 +27,8 @@ vnAttendanceFaceImageWidget::~vnAttendanceFaceImageWidget()
 void vnAttendanceFaceImageWidget::setTitleText(QString text)
 {
     ui->m_pLabTime->setText(text);
+    // The check box has no text of its own: it is read by the tile's title (the person).
+    ui->m_pChkSel->setAccessibleName(text);
 }
 
 QString vnAttendanceFaceImageWidget::getTitleText() const

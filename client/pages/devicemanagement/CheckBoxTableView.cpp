@@ -22,9 +22,9 @@ constexpr int kRowDeleteTitle = 56;
 constexpr int kRowDeleteInUseText = 283;
 constexpr int kRowDeleteText = 22;
 
-bool rowDeletionConfirmed(int text, int title)
+bool rowDeletionConfirmed(QWidget* window, int text, int title)
 {
-    return Widget_ConfirmBox::confirmed(LoadStringFromID(text), LoadStringFromID(title));
+    return Widget_ConfirmBox::confirmed(LoadStringFromID(text), LoadStringFromID(title), window);
 }
 }  // namespace
 
@@ -115,7 +115,7 @@ void CheckBoxTableView::ModifyChnRow(int row)
         }
         return;
     }
-    Dialog_Base dialog(new widget_channel_modify(ch, nullptr), LoadStringFromID(kRowModifyTitle));
+    Dialog_Base dialog(new widget_channel_modify(ch, nullptr), LoadStringFromID(kRowModifyTitle), window());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
 }
@@ -131,7 +131,7 @@ void CheckBoxTableView::delChnRow(int row)
     }
     bool inUse = false;
     dev->delChannel(ch->m_nChannelNo, inUse);
-    if (!rowDeletionConfirmed(inUse ? kRowDeleteInUseText : kRowDeleteText, kRowDeleteTitle)) {
+    if (!rowDeletionConfirmed(window(), inUse ? kRowDeleteInUseText : kRowDeleteText, kRowDeleteTitle)) {
         return;
     }
     // The confirmation ran an event loop: the row may hold another channel by now.

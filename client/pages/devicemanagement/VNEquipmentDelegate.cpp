@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kToolTipMs = 5000;
+constexpr int kButtonNameIds[] = {1201, 219, 39, 368};  // Edit, Remote Settings, Delete, Firmware Upgrade
 
 QString svg(const char* name)
 {
@@ -106,6 +107,26 @@ bool VNEquipmentDelegate::buttonAvailable(int i, const QModelIndex& index)
                index.data(VNEquipmentModel::kRoleFactoryType).toInt() == 0;
     }
     return true;
+}
+
+QString VNEquipmentDelegate::buttonName(int i)
+{
+    return i >= kModify && i <= kUpgrade ? LoadStringFromID(kButtonNameIds[i]) : QString();
+}
+
+bool VNEquipmentDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && index.column() == VNEquipmentModel::kColActions) {
+        const int upgrade = index.data(VNEquipmentModel::kRoleUpgradeState).toInt();
+        for (int i = 0; i < buttonCount(upgrade); ++i) {
+            if (buttonRect(option.rect, i, upgrade).contains(event->pos())) {
+                QToolTip::showText(event->globalPos(), buttonName(i), view);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QString VNEquipmentDelegate::statusText(const QJsonObject& status)

@@ -30,6 +30,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The name of an operation button as its tool tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // A 25 x 25 square centred in the cell.
     static QRect centredRect(const QRect& cell);
@@ -37,6 +40,8 @@ public:
     static QRect buttonRect(const QRect& cell, int i, int upgradeState);
     // Whether button i of the row can be drawn enabled and clicked.
     static bool buttonAvailable(int i, const QModelIndex& index);
+    // The name of operation button i (its tool tip and its action's text).
+    static QString buttonName(int i);
     // The status tool tip for a login status object.
     static QString statusText(const QJsonObject& status);
 

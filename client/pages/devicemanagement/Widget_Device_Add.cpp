@@ -53,6 +53,8 @@ namespace {
 constexpr int kLockedStatus = 12;
 constexpr int kFieldHeight = 35;
 constexpr int kProtocolOnvif = 3;
+constexpr int kShowPasswordText = 1817;
+constexpr int kHidePasswordText = 1818;
 
 // Text ids of the login status row, by the device's login status.
 int statusTextId(int status)
@@ -92,7 +94,7 @@ Widget_Device_Add::Widget_Device_Add(QObject* device, QWidget* parent)
     m_pCancel->setObjectName(QStringLiteral("tablebtn"));
     m_pLockTimer = new QTimer(this);
     m_pLockTimer->setInterval(kLockTickMs);
-    m_pShowPwdAction = new QAction(LazyIconEngine::fromFile(svg("login/Invisible")), QString(), this);
+    m_pShowPwdAction = new QAction(LazyIconEngine::fromFile(svg("login/Invisible")), LoadStringFromID(kShowPasswordText), this);
     m_plinepassword->addAction(m_pShowPwdAction, QLineEdit::TrailingPosition);
     m_plinepassword->setEchoMode(QLineEdit::Password);
 
@@ -286,9 +288,11 @@ void Widget_Device_Add::ShowpassWord()
     if (m_plinepassword->echoMode() == QLineEdit::Password) {
         m_plinepassword->setEchoMode(QLineEdit::Normal);
         m_pShowPwdAction->setIcon(LazyIconEngine::fromFile(svg("login/Visible")));
+        m_pShowPwdAction->setText(LoadStringFromID(kHidePasswordText));
     } else {
         m_plinepassword->setEchoMode(QLineEdit::Password);
         m_pShowPwdAction->setIcon(LazyIconEngine::fromFile(svg("login/Invisible")));
+        m_pShowPwdAction->setText(LoadStringFromID(kShowPasswordText));
     }
 }
 

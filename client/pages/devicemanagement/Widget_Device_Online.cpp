@@ -74,9 +74,9 @@ T clampTo(double value)
     return T(value);
 }
 
-int runDialog(Widget_DialogBase* content, int title, QObject** result = nullptr)
+int runDialog(QWidget* window, Widget_DialogBase* content, int title, QObject** result = nullptr)
 {
-    Dialog_Base dialog(content, LoadStringFromID(title), nullptr, true, 0);
+    Dialog_Base dialog(content, LoadStringFromID(title), window, true, 0);
     const int code = dialog.exec();
     if (result != nullptr) *result = code == kResultFinished ? dialog.m_pResult : nullptr;
     return code;
@@ -296,7 +296,7 @@ void Widget_Device_Online::SearchOnlineDev()
 void Widget_Device_Online::OnBtnFilterSearchClicked()
 {
     QObject* result = nullptr;
-    if (runDialog(new Widget_Device_Online_NetFilter(), 607, &result) != kResultFinished) return;
+    if (runDialog(window(), new Widget_Device_Online_NetFilter(), 607, &result) != kResultFinished) return;
     std::unique_ptr<QObject> owned(result);
     if (auto* range = qobject_cast<TextPairResult*>(result)) filterRefresh(range->first, range->second);
 }
@@ -430,7 +430,7 @@ void Widget_Device_Online::OnBtnAddDeviceClicked()
     if (m_model != nullptr) m_model->getCheckDevices(m_addList);
     if (m_addList.isEmpty()) return;
     QObject* result = nullptr;
-    if (runDialog(new Widget_Device_Online_Add(), 511, &result) != kResultFinished) return;
+    if (runDialog(window(), new Widget_Device_Online_Add(), 511, &result) != kResultFinished) return;
     std::unique_ptr<QObject> owned(result);
     auto* credentials = qobject_cast<TextPairResult*>(result);
     if (credentials == nullptr) return;
@@ -448,7 +448,7 @@ void Widget_Device_Online::AddDeviceRespone(int row)
     if (row < 0 || row >= rows.size()) return;
     auto* content = new Widget_Device_Online_Add();
     content->LoginDevice(rows[row]);
-    if (runDialog(content, 511) != kResultFinished) return;
+    if (runDialog(window(), content, 511) != kResultFinished) return;
     m_addList = {rows[row]};
     emit AddOnlineDeviceRequest();
 }
@@ -458,7 +458,7 @@ void Widget_Device_Online::GetP2PIDInfoRespone(int row)
     if (m_model == nullptr) return;
     auto* content = new Widget_QBarcode(this);
     content->InitWindows(m_model->getDeviceP2PID(row));
-    runDialog(content, 608);
+    runDialog(window(), content, 608);
 }
 
 void Widget_Device_Online::EidtedDevInfoRespone(int row)
@@ -476,7 +476,7 @@ void Widget_Device_Online::EidtedDevInfoRespone(int row)
     auto* content = new widget_device_modify_new(nullptr, record);
     connect(content, &widget_device_modify_new::ModifyOnlineDevRequest, this,
             &Widget_Device_Online::ModifyOnlineDevRespone);
-    if (runDialog(content, 609) == kResultConfirmed) refresh();
+    if (runDialog(window(), content, 609) == kResultConfirmed) refresh();
 }
 
 QByteArray Widget_Device_Online::changeJson(const DevinceInfo& record, bool masked)

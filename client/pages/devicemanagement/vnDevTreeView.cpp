@@ -84,7 +84,7 @@ void vnDevTreeView::delCurGroup()
     }
     const bool streams = tree->hasSteramForCurGroup(node);
     if (!Widget_ConfirmBox::confirmed(LoadStringFromID(streams ? kStreamsOpenText : kDeleteGroupText),
-                                      LoadStringFromID(kTitleText))) {
+                                      LoadStringFromID(kTitleText), window())) {
         return;
     }
     if (streams) {
@@ -112,7 +112,7 @@ void vnDevTreeView::addChildGroup()
     }
     auto* content = new Widget_Group_Add(nullptr);
     content->setGroupName(LoadStringFromID(kNewGroupName), LoadStringFromID(kAddButtonText));
-    Dialog_Base dialog(content, LoadStringFromID(kNewGroupTitle));
+    Dialog_Base dialog(content, LoadStringFromID(kNewGroupTitle), window());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     dialog.activateWindow();

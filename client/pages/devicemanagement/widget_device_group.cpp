@@ -44,9 +44,9 @@ constexpr int kSynchronousAskText = 1272;
 constexpr int kSynchronousTitle = 1273;
 constexpr int kRowButtonsValue = -1;
 
-bool confirmed(int text, int title)
+bool confirmed(QWidget* window, int text, int title)
 {
-    return Widget_ConfirmBox::confirmed(LoadStringFromID(text), LoadStringFromID(title));
+    return Widget_ConfirmBox::confirmed(LoadStringFromID(text), LoadStringFromID(title), window);
 }
 }  // namespace
 
@@ -192,7 +192,7 @@ void widget_device_group::deleteCheckedChannels()
         return;
     }
     const bool inUse = table->hasChInUse();
-    if (!confirmed(inUse ? kChannelsInUseText : kDeleteChannelsText, kDeleteTitle)) {
+    if (!confirmed(window(), inUse ? kChannelsInUseText : kDeleteChannelsText, kDeleteTitle)) {
         return;
     }
     // Collected again: channels may have gone while the operator was asked.
@@ -214,7 +214,7 @@ void widget_device_group::addChannels()
     auto* content = new widget_channel_add(nullptr);
     connect(content, &widget_channel_add::StartWaitForDialgRequest, this, &widget_device_group::StartWaitForDialgRequest);
     connect(content, &widget_channel_add::StopWaitForDialgRequest, this, &widget_device_group::StopWaitForDialgRequest);
-    Dialog_Base dialog(content, LoadStringFromID(kChannelAddTitle));
+    Dialog_Base dialog(content, LoadStringFromID(kChannelAddTitle), window());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     dialog.activateWindow();
@@ -235,7 +235,7 @@ void widget_device_group::synchronousChannels()
     if (!anyChecked() || !table->hasChNeedSynchronous()) {
         return;
     }
-    if (!confirmed(kSynchronousAskText, kSynchronousTitle)) {
+    if (!confirmed(window(), kSynchronousAskText, kSynchronousTitle)) {
         return;
     }
     // Collected again: channels or devices may have gone while the operator was asked.

@@ -1,5 +1,6 @@
 #include "widget_device_table.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -136,6 +137,36 @@ widget_device_table::widget_device_table(QWidget* parent) : QWidget(parent)
     connect(m_pDelegate, &VNEquipmentDelegate::RemoteInfo, this, &widget_device_table::RemoteSetting);
     connect(m_pDelegate, &VNEquipmentDelegate::getP2PID, this, &widget_device_table::getP2PID);
     connect(m_pDelegate, &VNEquipmentDelegate::upgradeDev, this, &widget_device_table::upgradeDevSlot);
+    addRowActions();
+}
+
+void widget_device_table::addRowActions()
+{
+    tableView->setFocusPolicy(Qt::StrongFocus);
+    tableView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    struct Operation
+    {
+        int button;
+        QKeySequence key;
+        void (widget_device_table::*run)(int);
+    };
+    const Operation operations[] = {
+        {VNEquipmentDelegate::kModify, QKeySequence(Qt::Key_F2), &widget_device_table::ModifyInfo},
+        {VNEquipmentDelegate::kRemote, QKeySequence(Qt::Key_F4), &widget_device_table::RemoteSetting},
+        {VNEquipmentDelegate::kDelete, QKeySequence(QKeySequence::Delete), &widget_device_table::deleteInfo}};
+    for (const Operation& operation : operations) {
+        auto* action = new QAction(VNEquipmentDelegate::buttonName(operation.button), tableView);
+        action->setObjectName(QStringLiteral("rowAction%1").arg(operation.button));
+        action->setShortcut(operation.key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, operation] {
+            const QModelIndex current = tableView->currentIndex();
+            if (current.isValid() && VNEquipmentDelegate::buttonAvailable(operation.button, current)) {
+                (this->*operation.run)(current.row());
+            }
+        });
+        tableView->addAction(action);
+    }
 }
 
 widget_device_table::~widget_device_table()
@@ -237,7 +268,7 @@ int widget_device_table::runDeviceDialog(Dialog_Base& dialog, Widget_Device_Add*
 void widget_device_table::addDevice()
 {
     auto* content = new Widget_Device_Add(nullptr, nullptr);
-    Dialog_Base dialog(content, LoadStringFromID(511));
+    Dialog_Base dialog(content, LoadStringFromID(511), window());
     if (runDeviceDialog(dialog, content) != kResultFinished) {
         return;
     }
@@ -334,7 +365,7 @@ void widget_device_table::finishBatch()
 bool widget_device_table::confirm(int textId)
 {
     auto* box = new Widget_ConfirmBox(LoadStringFromID(textId));
-    Dialog_Base dialog(box, LoadStringFromID(kDeleteTitle));
+    Dialog_Base dialog(box, LoadStringFromID(kDeleteTitle), window());
     return dialog.exec() == kResultConfirmed;
 }
 
@@ -349,7 +380,7 @@ void widget_device_table::ModifyInfo(int row)
     }
     device->stopDevLockTimedown();
     auto* content = new Widget_Device_Add(device, nullptr);
-    Dialog_Base dialog(content, LoadStringFromID(613));
+    Dialog_Base dialog(content, LoadStringFromID(613), window());
     const int result = runDeviceDialog(dialog, content);
     const bool nameChanged = content->m_bNameChanged;
     auto* changed = qobject_cast<DeviceIteminfo*>(dialog.m_pResult);
@@ -466,7 +497,7 @@ void widget_device_table::RemoteSetting(int row)
         web->startPage(0, settings != nullptr ? settings->m_strCompany : QString(),
                        settings != nullptr ? settings->m_strLanguageCode : QString());
     }
-    Dialog_Base dialog(page, LoadStringFromID(617));
+    Dialog_Base dialog(page, LoadStringFromID(617), window());
     if (web != nullptr) {
         connect(&dialog, &Dialog_Base::sendSizechangeSig, page,
                 [web](int w, int h) { web->SendChangeSize(w, h); });
@@ -492,7 +523,7 @@ void widget_device_table::getP2PID(int row)
     }
     auto* content = new Widget_QBarcode(nullptr);
     content->InitWindows(device->P2PID);
-    Dialog_Base dialog(content, LoadStringFromID(620));
+    Dialog_Base dialog(content, LoadStringFromID(620), window());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
 }
@@ -693,7 +724,7 @@ void widget_device_table::exportGroup(QDomDocument& doc, QDomElement& tree)
 
 void widget_device_table::importDevice()
 {
-    VNFileDialog dialog;
+    VNFileDialog dialog(window());
     dialog.m_strFilter = QStringLiteral("*.xml");
     dialog.m_fileMode = QFileDialog::ExistingFile;
     dialog.m_strDir = QDir::homePath();

@@ -115,6 +115,9 @@ protected:
 
 private:
     void setupUi();
+    // The operations painted in each row (edit, remote settings, delete) as named actions of
+    // the table: its context menu lists them and F2, F4 and Delete run them on the current row.
+    void addRowActions();
     // Hands the prepared batch to the worker and keeps it until its answer.
     void storeBatch();
     void finishBatch();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QToolTip>
 
+#include "ButtonAccessibleNames.h"
 #include "EmapPictureStore.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -23,6 +24,7 @@ constexpr int kNameLabelId = 1193;
 constexpr int kPathLabelId = 1194;
 constexpr int kConfirmId = 315;
 constexpr int kCancelId = 28;
+constexpr int kChoosePicturesId = 1815;
 constexpr int kNameEmptyId = 1195;
 constexpr int kPathEmptyId = 1196;
 constexpr int kNameTakenId = 1197;
@@ -53,6 +55,9 @@ VNAddEmapWidget::VNAddEmapWidget(QWidget* parent, VNEmap* map)
     ui->m_pCancel->setText(LoadStringFromID(kCancelId));
     ui->m_pBtnSel->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/folderEmap"), true, QStringLiteral("PNG"))));
     ui->m_pBtnSel->setObjectName(QStringLiteral("emapButton"));
+    // An icon button: read by its tool tip, not by the "..." it would show without an icon.
+    ui->m_pBtnSel->setText(QString());
+    ButtonAccessibleNames::setToolTip(ui->m_pBtnSel, kChoosePicturesId);
     ui->m_pAddEmap->setObjectName(QStringLiteral("tablebtn"));
     ui->m_pCancel->setObjectName(QStringLiteral("tablebtn"));
     if (map != nullptr) {

@@ -697,7 +697,7 @@ void VNEditEmapWidget::modifyEmapObject()
             &VNEditEmapWidget::updateEmapObjectBackGroundColor);
     connect(content, &Widget_emap_modify_object::objectNameChange, this, &VNEditEmapWidget::updateEmapObjectName);
     connect(content, &Widget_emap_modify_object::picTypeChange, this, &VNEditEmapWidget::updateEmapObjectPic);
-    Dialog_Base dialog(content, LoadStringFromID(record->Type == 0 ? kStrSpotStyle : kStrRegionStyle), nullptr, true, 0);
+    Dialog_Base dialog(content, LoadStringFromID(record->Type == 0 ? kStrSpotStyle : kStrRegionStyle), window(), true, 0);
     dialog.activateWindow();
     const int result = dialog.exec();
     // The editor may have lost the object while the dialog ran (a channel deleted meanwhile).
@@ -764,7 +764,7 @@ void VNEditEmapWidget::deleteEmapObject()
     VNEmapObject* record = object->getEmapObject();
     const bool spot = record == nullptr || record->Type == 0;
     auto* question = new Widget_ConfirmBox(LoadStringFromID(spot ? kStrDeleteSpot : kStrDeleteRegion), nullptr, false);
-    Dialog_Base dialog(question, LoadStringFromID(kStrConfirmTitle), nullptr, true, 0);
+    Dialog_Base dialog(question, LoadStringFromID(kStrConfirmTitle), window(), true, 0);
     if (dialog.exec() != kResultConfirmed) return;
     if (!m_pThumbnail->m_objectList.contains(object)) return;
     if (record != nullptr) {
@@ -929,7 +929,7 @@ void VNEditEmapWidget::showHotRegionDialog()
         return;
     }
     auto* content = new Widget_emap_addHotRegion(m_pEmap, m_candidates, this);
-    Dialog_Base dialog(content, LoadStringFromID(kStrAddRegion), nullptr, true, 0);
+    Dialog_Base dialog(content, LoadStringFromID(kStrAddRegion), window(), true, 0);
     dialog.activateWindow();
     if (dialog.exec() != kResultFinished || m_pEmap == nullptr) return;
     const QList<VNEmap*> maps = content->getEmapList();

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QMouseEvent>
+#include <QToolButton>
 
+#include "ButtonAccessibleNames.h"
 #include "Dialog_Base.h"
 #include "EmapPictureStore.h"
 #include "Model_ServiceLocator.h"
@@ -29,11 +31,16 @@ constexpr int kDeleteTitleId = 312;
 VNSelMapWidget::VNSelMapWidget(QWidget* parent) : QFrame(parent)
 {
     m_pLayout = new VNFlowlayout(kFlowMargin, kFlowHSpacing, kFlowVSpacing);
-    m_pAddTile = new VNCruiseTaskWidget(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QStringLiteral("PNG")),
-                                        false, this);
+    m_pAddTile = new QToolButton(this);
     m_pAddTile->setObjectName(QStringLiteral("emapAddTile"));
-    m_pAddTile->setWidgetSize(QSize(kTileWidth, kTileHeight), false);
-    m_pAddTile->installEventFilter(this);
+    const QSize tile(kTileWidth, kTileHeight);
+    m_pAddTile->setFixedSize(tile);
+    m_pAddTile->setIconSize(tile);
+    m_pAddTile->setIcon(QIcon(VNCruiseTaskWidget::loadPicture(
+        ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QStringLiteral("PNG")), tile)));
+    m_pAddTile->setAutoRaise(true);
+    ButtonAccessibleNames::setToolTip(m_pAddTile, kAddTitleId);
+    connect(m_pAddTile, &QToolButton::clicked, this, &VNSelMapWidget::openAddDialog);
     m_pLayout->addWidget(m_pAddTile);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setLayout(m_pLayout);
@@ -79,11 +86,7 @@ VNCruiseTaskWidget* VNSelMapWidget::makeTile(VNEmap* map)
 
 bool VNSelMapWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == m_pAddTile &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        openAddDialog();
-    } else if (event->type() == QEvent::MouseButtonDblClick && watched != m_pAddTile &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         auto* tile = qobject_cast<QWidget*>(watched);
         if (tile != nullptr && m_tiles.contains(tile)) {
             emit openEmapEdit(m_tiles.value(tile), nullptr);
@@ -151,7 +154,7 @@ void VNSelMapWidget::ModifyOrDelRsp(bool bMod)
         return;
     }
     auto* confirm = new Widget_ConfirmBox(LoadStringFromID(kDeleteQuestionId), nullptr, false);
-    Dialog_Base dialog(confirm, LoadStringFromID(kDeleteTitleId), nullptr, true, 0);
+    Dialog_Base dialog(confirm, LoadStringFromID(kDeleteTitleId), window(), true, 0);
     if (dialog.exec() != kResultConfirmed) {
         return;
     }

@@ -3,12 +3,14 @@
 #include <QFrame>
 #include <QMap>
 
+class QToolButton;
 class VNCruiseTaskWidget;
 class VNEmap;
 class VNFlowlayout;
 
-// The map list of the e-map page: the add tile first, then one picture tile per map of the
-// e-map model. A double click on a tile opens its map; its bar's buttons modify or delete it.
+// The map list of the e-map page: the add button first (a tile-sized picture button, the one
+// way to add maps), then one picture tile per map of the e-map model. A double click on a
+// tile opens its map; its bar's buttons modify or delete it.
 class VNSelMapWidget : public QFrame
 {
     Q_OBJECT
@@ -22,8 +24,8 @@ public:
     // Rebuilds the map tiles from the model.
     void Init();
 
-    // The add tile and the map tiles with their maps (for the page and tests).
-    VNCruiseTaskWidget* addTile() const { return m_pAddTile; }
+    // The add button and the map tiles with their maps (for the page and tests).
+    QToolButton* addTile() const { return m_pAddTile; }
     QMap<QWidget*, VNEmap*> mapTiles() const { return m_tiles; }
 
 signals:
@@ -41,6 +43,6 @@ private:
     VNCruiseTaskWidget* makeTile(VNEmap* map);
 
     VNFlowlayout* m_pLayout = nullptr;
-    VNCruiseTaskWidget* m_pAddTile = nullptr;
+    QToolButton* m_pAddTile = nullptr;
     QMap<QWidget*, VNEmap*> m_tiles;
 };

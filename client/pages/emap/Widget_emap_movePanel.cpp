@@ -4,6 +4,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "ButtonAccessibleNames.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "ui_Widget_emap_movePanel.h"
@@ -14,6 +15,13 @@ constexpr int kIconSide = 24;
 constexpr int kPanelSpriteSlice = 24;
 constexpr int kPanelSpriteSideBySide = 3;
 constexpr int kPanelSpriteFourStates = 6;
+constexpr int kMoveUpTextId = 1810;
+constexpr int kMoveLeftTextId = 1811;
+constexpr int kMoveRightTextId = 1812;
+constexpr int kMoveDownTextId = 1813;
+constexpr int kFitTextId = 1814;
+constexpr int kZoomInTextId = 882;
+constexpr int kZoomOutTextId = 883;
 }  // namespace
 
 Widget_emap_movePanel::Widget_emap_movePanel(QWidget* parent) : QWidget(parent), ui(new Ui::Widget_emap_movePanel)
@@ -32,16 +40,24 @@ Widget_emap_movePanel::Widget_emap_movePanel(QWidget* parent) : QWidget(parent),
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kRepeatMs);
 
-    const QList<QPair<SSToolButton*, const char*>> styled = {
-        {m_pButtonTop, "emap/emap-move-up"},        {m_pButtonLtft, "emap/emap-move-left"},
-        {m_pButtonFull, "emap/emap-full-screen"},   {m_pButtonRight, "emap/emap-move-right"},
-        {m_pButtonBottom, "emap/emap-move-down"},   {m_pSliderBarAdd, "emap/emap-scacle-add"},
-        {m_pSliderbaReduce, "emap/emap-scacle-reduce"}};
-    for (const auto& entry : styled) {
-        SSToolButton* button = entry.first;
+    struct Styled {
+        SSToolButton* button;
+        const char* sprite;
+        int tipId;
+    };
+    const Styled styled[] = {{m_pButtonTop, "emap/emap-move-up", kMoveUpTextId},
+                             {m_pButtonLtft, "emap/emap-move-left", kMoveLeftTextId},
+                             {m_pButtonFull, "emap/emap-full-screen", kFitTextId},
+                             {m_pButtonRight, "emap/emap-move-right", kMoveRightTextId},
+                             {m_pButtonBottom, "emap/emap-move-down", kMoveDownTextId},
+                             {m_pSliderBarAdd, "emap/emap-scacle-add", kZoomInTextId},
+                             {m_pSliderbaReduce, "emap/emap-scacle-reduce", kZoomOutTextId}};
+    for (const Styled& entry : styled) {
+        SSToolButton* button = entry.button;
+        ButtonAccessibleNames::setToolTip(button, entry.tipId);
         button->setFixedSize(kButtonSide, kButtonSide);
         button->setIconSize(QSize(kIconSide, kIconSide));
-        button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.second)), kPanelSpriteSideBySide,
+        button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.sprite)), kPanelSpriteSideBySide,
                                kPanelSpriteSlice, kPanelSpriteFourStates, 0);
         button->setObjectName(QStringLiteral("emapmovepanelbutton"));
     }

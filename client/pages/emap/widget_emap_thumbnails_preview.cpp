@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QtMath>
 
+#include "ButtonAccessibleNames.h"
 #include "BoundedImageReader.h"
 #include "LazyIconEngine.h"
 #include "ResFun.h"
@@ -17,6 +18,9 @@
 namespace {
 const QColor kFrameFill(137, 52, 242, 76);
 constexpr int kFramePenWidth = 5;
+
+constexpr int kShowOverviewTextId = 1819;
+constexpr int kHideOverviewTextId = 1820;
 
 bool isFiniteValue(double v)
 {
@@ -35,6 +39,7 @@ widget_emap_thumbnails_preview::widget_emap_thumbnails_preview(QWidget* parent)
     m_rect = QRectF(0, 0, width(), height());
     connect(m_pHideShowBtn, &QToolButton::clicked, this, &widget_emap_thumbnails_preview::showPanel);
     m_pHideShowBtn->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/collapse"), true, QStringLiteral("svg"))));
+    ButtonAccessibleNames::setToolTip(m_pHideShowBtn, kHideOverviewTextId);
 }
 
 widget_emap_thumbnails_preview::~widget_emap_thumbnails_preview()
@@ -195,10 +200,12 @@ void widget_emap_thumbnails_preview::showPanel(bool)
     if (area->isVisible()) {
         area->hide();
         m_pHideShowBtn->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/expand"), true, QStringLiteral("svg"))));
+        ButtonAccessibleNames::setToolTip(m_pHideShowBtn, kShowOverviewTextId);
     } else {
         area->show();
         area->update();
         m_pHideShowBtn->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/collapse"), true, QStringLiteral("svg"))));
+        ButtonAccessibleNames::setToolTip(m_pHideShowBtn, kHideOverviewTextId);
     }
 }
 

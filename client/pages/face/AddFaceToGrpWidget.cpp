@@ -49,7 +49,7 @@ bool AddFaceToGrpWidget::Choose(DeviceIteminfo* device, const QString& title, qi
 {
     auto* groups = new AddFaceToGrpWidget(device);
     QPointer<AddFaceToGrpWidget> chosen(groups);
-    auto* frame = new Dialog_Base(groups, title, nullptr, true, 0);
+    auto* frame = new Dialog_Base(groups, title, Dialog_Base::openerWindow(), true, 0);
     frame->setWindowModality(Qt::ApplicationModal);
     frame->show();
     frame->raise();

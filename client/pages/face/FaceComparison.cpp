@@ -86,11 +86,11 @@ int runModal(Dialog_Base* frame)
     return frame->exec();
 }
 
-bool runDevicePicker(DeviceIteminfo* device, QList<QJsonObject>& picked)
+bool runDevicePicker(QWidget* window, DeviceIteminfo* device, QList<QJsonObject>& picked)
 {
     auto* dialog = new SelDevFacePicDialog(device, nullptr);
     QPointer<SelDevFacePicDialog> alive(dialog);
-    auto* frame = new Dialog_Base(dialog, text(kPickFaceTitleId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, text(kPickFaceTitleId), window, true, 0);
     const int result = runModal(frame);
     bool accepted = false;
     if (result == kResultFinished && alive) {
@@ -244,7 +244,7 @@ void FaceComparison::addPictures()
 
     QPointer<VNFaceID> alive(&page);
     auto* choice = new AddOptionDialog(nullptr);
-    auto* frame = new Dialog_Base(choice, text(kAddPictureTitleId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(choice, text(kAddPictureTitleId), m_page.window(), true, 0);
     const int result = runModal(frame);
     const int option = choice->m_nOption;
     delete frame;
@@ -275,7 +275,7 @@ void FaceComparison::addPictures()
 void FaceComparison::selectLocal(QList<QJsonObject>& records)
 {
     using namespace facecompare;
-    VNFileDialog files;
+    VNFileDialog files(&m_page);
     files.m_fileMode = QFileDialog::ExistingFiles;
     files.m_strFilter = localFileFilter();
     files.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -297,7 +297,7 @@ bool FaceComparison::selectFromDevice(QList<QJsonObject>& records, DeviceIteminf
     bool accepted = false;
     {
         const PickerEngineMode mode;
-        accepted = runDevicePicker(device, picked);
+        accepted = runDevicePicker(m_page.window(), device, picked);
     }
     if (accepted) {
         for (const QJsonObject& face : qAsConst(picked)) {

@@ -15,6 +15,7 @@
 #include "VNApplyToDeviceDelegate.h"
 #include "VNApplyToDeviceModel.h"
 #include "VNEquipmentModel.h"
+#include "XmlLanguage.h"
 
 namespace FaceDbDeviceTable {
 
@@ -22,6 +23,7 @@ namespace {
 // Column widths, columns 0 to 3.
 constexpr int kColumnWidths[] = {100, 100, 300, 300};
 constexpr int kHeaderHeight = 30;
+constexpr int kSelectAllTextId = 795;
 constexpr int kHeaderBoxSize = 20;
 constexpr int kHeaderBoxOffset = 6;
 }  // namespace
@@ -46,6 +48,7 @@ Parts setUp(QTableView* table, VNApplyToDeviceModel* model, const QString& ownDe
 
     parts.headerBox = new QCheckBox(table->horizontalHeader()->viewport());
     parts.headerBox->setObjectName(QStringLiteral("m_pHeaderChk"));
+    parts.headerBox->setAccessibleName(LoadStringFromID(kSelectAllTextId));
     parts.headerBox->setTristate(true);
     parts.headerBox->setCheckState(Qt::Unchecked);
     parts.headerBox->setMinimumSize(kHeaderBoxSize, kHeaderBoxSize);

@@ -84,7 +84,7 @@ int runModal(Dialog_Base* frame)
 // when it returns.
 int runFramed(Widget_DialogBase* content, const QString& title)
 {
-    auto* frame = new Dialog_Base(content, title, nullptr, true, 0);
+    auto* frame = new Dialog_Base(content, title, Dialog_Base::openerWindow(), true, 0);
     const int result = runModal(frame);
     delete frame;
     return result;
@@ -617,7 +617,7 @@ void FaceItemInfo::selPictrues(QList<QJsonObject>& pictures)
     QPointer<FaceItemInfo> alive(this);
     auto* choice = new AddOptionDialog(nullptr);
     QPointer<AddOptionDialog> option(choice);
-    auto* frame = new Dialog_Base(choice, text(kPictureSourceTitleId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(choice, text(kPictureSourceTitleId), window(), true, 0);
     const int result = runModal(frame);
     const int source = option ? option->m_nOption : AddOptionDialog::kNoOption;
     delete frame;
@@ -632,7 +632,7 @@ void FaceItemInfo::selPictrues(QList<QJsonObject>& pictures)
 void FaceItemInfo::selPicFromLocal(QList<QJsonObject>& pictures)
 {
     using namespace faceiteminfo;
-    VNFileDialog files;
+    VNFileDialog files(window());
     files.m_fileMode = QFileDialog::ExistingFiles;
     files.m_strFilter = FaceComparison::localFileFilter();
     files.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -669,7 +669,7 @@ void FaceItemInfo::selPicFromSnap(QList<QJsonObject>& pictures, DeviceIteminfo* 
     } mode;
     auto* picker = new SelDevFacePicDialog(device, nullptr);
     QPointer<SelDevFacePicDialog> alive(picker);
-    auto* frame = new Dialog_Base(picker, text(kPickFaceTitleId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(picker, text(kPickFaceTitleId), window(), true, 0);
     const int result = runModal(frame);
     if (result == kResultFinished && alive) {
         QList<QJsonObject> picked;

@@ -29,14 +29,14 @@ namespace facePicture {
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 // Runs the file chooser for existing pictures ("*.jpg *.jpeg *.png ", several may be
-// chosen), starting in the desktop folder; the chosen paths, none when cancelled.
-inline QStringList chooseFiles()
+// chosen), starting in the desktop folder, over window; the chosen paths, none when cancelled.
+inline QStringList chooseFiles(QWidget* window)
 {
     QString filter;
     for (const char* suffix : {"jpg", "jpeg", "png"}) {
         filter += QStringLiteral("*.") + QLatin1String(suffix) + QLatin1Char(' ');
     }
-    VNFileDialog chooser;
+    VNFileDialog chooser(window);
     chooser.m_fileMode = QFileDialog::ExistingFiles;
     chooser.m_strFilter = filter;
     chooser.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -52,16 +52,6 @@ inline QByteArray readFile(const QString& path)
     return file.read(kMaxFileBytes);
 }
 
-// Moves a window to the middle of the primary screen.
-inline void centreOnScreen(QWidget* window)
-{
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place = window->frameGeometry();
-        place.moveCenter(screen->geometry().center());
-        window->move(place.topLeft());
-    }
-}
-
 // Sets the engine type for the life of a picker of the device's snapshots, and back to 0 on
 // every way out.
 class SnapshotPickerScope
@@ -73,13 +63,13 @@ public:
     SnapshotPickerScope& operator=(const SnapshotPickerScope&) = delete;
 };
 
-// Runs the snapshot picker (the frame takes it) titled `title` in the middle of the screen.
-// False when the operator closed it; otherwise its chosen snapshots are in `chosen`.
-inline bool runSnapshotPicker(VNRepeatSelSnapedFacePicDialog* picker, const QString& title, QList<QJsonObject>& chosen)
+// Runs the snapshot picker (the frame takes it) titled `title` over window. False when the
+// operator closed it; otherwise its chosen snapshots are in `chosen`.
+inline bool runSnapshotPicker(QWidget* window, VNRepeatSelSnapedFacePicDialog* picker, const QString& title,
+                              QList<QJsonObject>& chosen)
 {
-    Dialog_Base frame(picker, title, nullptr, true, 0);
+    Dialog_Base frame(picker, title, window, true, 0);
     frame.activateWindow();
-    centreOnScreen(&frame);
     frame.raise();
     if (frame.exec() != kResultFinished) return false;
     picker->getSelPic(chosen);

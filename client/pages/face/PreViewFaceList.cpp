@@ -165,6 +165,8 @@ void PreViewFaceList::addFaceItem(PreViewFaceListItem* faceItem)
     }
     auto* row = new QListWidgetItem;
     row->setSizeHint(faceItem->size());
+    // Assistive technology reads the row, not the card inside it: the row takes the card's name.
+    row->setData(Qt::AccessibleTextRole, faceItem->accessibleName());
     insertItem(0, row);
     setItemWidget(row, faceItem);
 }
@@ -344,14 +346,15 @@ void PreViewFaceList::slotPlayback()
     const QDateTime when = QDateTime::fromSecsSinceEpoch(endSeconds(m_curRecord), Qt::UTC);
     auto* window = new Widget_Playback_Fisheye(nullptr, 1);
     window->setFixedSize(kPlaybackWidth, kPlaybackHeight);
-    connect(window, &Widget_Playback_Fisheye::getRecSuccess, window, [window](bool found) {
+    QPointer<QWidget> opener(this->window());
+    connect(window, &Widget_Playback_Fisheye::getRecSuccess, window, [window, opener](bool found) {
         window->disconnect(window, &Widget_Playback_Fisheye::getRecSuccess, nullptr, nullptr);
         if (!found) {
             // The window has told the operator already.
             window->deleteLater();
             return;
         }
-        auto* frame = new Dialog_Base(window, text(kPlaybackTitleId), nullptr, true, 0);
+        auto* frame = new Dialog_Base(window, text(kPlaybackTitleId), opener, true, 0);
         // Modal before it shows: exec() of a frame already shown leaves it modeless.
         frame->setWindowModality(Qt::ApplicationModal);
         frame->show();

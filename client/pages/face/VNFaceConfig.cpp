@@ -53,6 +53,7 @@ constexpr int kRefreshId = 1342;
 constexpr int kDeleteId = 54;
 constexpr int kEditTitleId = 1010;
 constexpr int kImportTitleId = 1361;
+constexpr int kSelectAllTextId = 795;
 constexpr int kBackupTitleId = 1362;
 constexpr int kNotLoggedInId = 1310;
 constexpr int kNoFaceOperationId = 1313;
@@ -229,6 +230,7 @@ void VNFaceConfig::init()
 
     // The check-all box sits over the check column's header section.
     m_pHeaderChk = new QCheckBox(ui->m_pFaceView->horizontalHeader()->viewport());
+    m_pHeaderChk->setAccessibleName(text(kSelectAllTextId));
     m_pHeaderChk->setTristate(true);
     m_pHeaderChk->setCheckState(Qt::Unchecked);
     m_pHeaderChk->setMinimumSize(kHeaderBoxSize, kHeaderBoxSize);
@@ -626,7 +628,7 @@ void VNFaceConfig::openFaceDialog(const QJsonObject* face)
     } else {
         dialog->m_nMode = 0;
     }
-    auto* frame = new Dialog_Base(dialog, text(face != nullptr ? kEditTitleId : kAddId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, text(face != nullptr ? kEditTitleId : kAddId), window(), true, 0);
     const int result = runFrame(frame, true);
     delete frame;
     // The dialog reports no result: whatever it saved shows in a fresh list.
@@ -660,7 +662,7 @@ void VNFaceConfig::openDeleteDialog(const QList<QJsonObject>& faces)
     using namespace faceconfigpage;
     auto* dialog = new VNFaceConfigDeviceDialog(this, m_pCurDevice);
     dialog->m_lsFaceInfo = faces;
-    auto* frame = new Dialog_Base(dialog, text(kDeleteId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, text(kDeleteId), window(), true, 0);
     const int result = runFrame(frame, true);
     delete frame;
     if (result == kResultFinished) {
@@ -714,7 +716,7 @@ void VNFaceConfig::openDatabaseDialog(int row, bool import)
     auto* dialog = new VNFaceConfigBackupDataBaseDialog(device, nullptr);
     dialog->setOperateModel(import ? VNFaceConfigBackupDataBaseDialog::kImportModel
                                    : VNFaceConfigBackupDataBaseDialog::kBackupModel);
-    auto* frame = new Dialog_Base(dialog, text(import ? kImportTitleId : kBackupTitleId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, text(import ? kImportTitleId : kBackupTitleId), window(), true, 0);
     const int result = runFrame(frame, false);
     const QString file = dialog->filePath();
     delete frame;

@@ -239,7 +239,7 @@ void VNFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
     int source = AddOptionDialog::kNoOption;
     {
         auto* options = new AddOptionDialog(nullptr);
-        Dialog_Base frame(options, faceText::text(addFaceDlg::kTextPictureSource), nullptr, true, 0);
+        Dialog_Base frame(options, faceText::text(addFaceDlg::kTextPictureSource), window(), true, 0);
         frame.activateWindow();
         frame.raise();
         frame.exec();
@@ -262,7 +262,7 @@ void VNFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
 
 void VNFaceConfigAddFaceDialog::selPicByLocal(QList<QJsonObject>& out)
 {
-    const QStringList files = facePicture::chooseFiles();
+    const QStringList files = facePicture::chooseFiles(window());
     if (files.size() != 1) {
         faceText::toast(addFaceDlg::kTextPictureCount);
         return;
@@ -279,7 +279,7 @@ bool VNFaceConfigAddFaceDialog::selPicByDevCapture(QList<QJsonObject>& out)
     picker->m_nSelMode = addFaceDlg::kSingleChoice;
     picker->hideChk(false);
     QList<QJsonObject> chosen;
-    if (!facePicture::runSnapshotPicker(picker, faceText::text(addFaceDlg::kTextSnapshotPicker), chosen)) return true;
+    if (!facePicture::runSnapshotPicker(window(), picker, faceText::text(addFaceDlg::kTextSnapshotPicker), chosen)) return true;
     if (chosen.size() != 1) {
         faceText::toast(addFaceDlg::kTextPictureCount);
         return false;

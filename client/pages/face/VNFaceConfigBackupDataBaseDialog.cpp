@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
+#include "ButtonAccessibleNames.h"
 #include "DeviceIteminfo.h"
 #include "FaceDbBackupJob.h"
 #include "FaceDbImportJob.h"
@@ -22,6 +23,8 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 40;
 constexpr int kTextSelectPath = 1181;
 constexpr int kTextNoPath = 112;
+constexpr int kPauseTextId = 178;
+constexpr int kResumeTextId = 1816;
 constexpr int kTextNoFaceFunctions = 1296;
 constexpr int kTextNotLoggedIn = 1310;
 constexpr int kTextOneFile = 1317;
@@ -78,7 +81,7 @@ FaceOperateObj* VNFaceConfigBackupDataBaseDialog::engine() const
 void VNFaceConfigBackupDataBaseDialog::OnBtnSelPathClick()
 {
     if (m_nOperateModel == kBackupModel) {
-        VNFileDialog chooser;
+        VNFileDialog chooser(window());
         chooser.m_acceptMode = QFileDialog::AcceptSave;
         chooser.m_fileMode = QFileDialog::AnyFile;
         chooser.m_strDir.clear();
@@ -94,7 +97,7 @@ void VNFaceConfigBackupDataBaseDialog::OnBtnSelPathClick()
         startBackup();
         return;
     }
-    VNFileDialog chooser;
+    VNFileDialog chooser(window());
     chooser.m_fileMode = QFileDialog::ExistingFiles;
     chooser.m_strFilter = QLatin1String(kFilter);
     chooser.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -228,4 +231,6 @@ void VNFaceConfigBackupDataBaseDialog::SetBtnStatus(int status)
     const QString picture = status != 0 ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play");
     ui->m_pBtnCancel->setBorderImage(ResFun::GetPngResUrlByName(picture, true, QStringLiteral("PNG")), kSpriteKind,
                                      kSpriteSlice, kSpriteStates, 0);
+    // Named by what a press does: pause a running transfer, resume a paused one.
+    ButtonAccessibleNames::setToolTip(ui->m_pBtnCancel, status != 0 ? kPauseTextId : kResumeTextId);
 }

@@ -14,8 +14,9 @@ VNFaceConfigDataBaseDelegate::VNFaceConfigDataBaseDelegate(QObject* parent)
       m_offline(FaceDbCell::themedIcon("Equipmentmanagement/Offline")),
       m_online(FaceDbCell::themedIcon("Equipmentmanagement/Online")),
       m_pStatusLook(FaceDbCell::statusLook()),
-      m_buttons(FaceDbCell::buttonLook("faceID/Download", kOperationSliceWidth),
-                FaceDbCell::buttonLook("faceID/Upload", kOperationSliceWidth))
+      // An import sends a file up to the device, a backup brings its database down.
+      m_buttons(FaceDbCell::buttonLook("faceID/Upload", kOperationSliceWidth),
+                FaceDbCell::buttonLook("faceID/Download", kOperationSliceWidth))
 {
 }
 

@@ -23,9 +23,9 @@ public:
     // The buttons of the button column, left (import) to right (backup).
     static constexpr int kLeftButton = FaceDbButtonPair::kLeft;
     static constexpr int kRightButton = FaceDbButtonPair::kRight;
-    // Tool tips of the left and right buttons.
-    static constexpr int kLeftTipId = 815;
-    static constexpr int kRightTipId = 1375;
+    // Tool tips of the left and right buttons: what each does.
+    static constexpr int kLeftTipId = 1361;
+    static constexpr int kRightTipId = 1362;
     // Width of one state slice of the buttons' sprites.
     static constexpr int kOperationSliceWidth = 48;
 

@@ -5,10 +5,15 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include "ButtonAccessibleNames.h"
 #include "LazyIconEngine.h"
 #include "PlainText.h"
 #include "ResFun.h"
 #include "ui_VNFaceDevBtn.h"
+
+namespace {
+constexpr int kCloseTextId = 42;
+}  // namespace
 
 VNFaceDevBtn::VNFaceDevBtn(QWidget* parent) : QFrame(parent), m_pUi(new Ui_VNFaceDevBtn)
 {
@@ -20,6 +25,7 @@ VNFaceDevBtn::VNFaceDevBtn(QWidget* parent) : QFrame(parent), m_pUi(new Ui_VNFac
     m_pUi->m_pBtnClose->setFixedWidth(kCloseWidth);
     m_pUi->m_pBtnClose->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("faceID/close"))));
     m_pUi->m_pBtnClose->setIconSize(QSize(kCloseIconSize, kCloseIconSize));
+    ButtonAccessibleNames::setToolTip(m_pUi->m_pBtnClose, kCloseTextId);
     connect(m_pUi->m_pBtnClose, &QToolButton::clicked, this, &VNFaceDevBtn::closeTabReq);
     m_bClicked = false;
     setSelectedEx(false);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "ReadingOrderFocus.h"
 #include "ButtonAccessibleNames.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
@@ -131,6 +132,7 @@ VNFaceID::VNFaceID(DeviceIteminfo* device, QWidget* parent)
     : QFrame(parent), m_pUi(new Ui_VNFaceID), m_pCompare(std::make_unique<FaceComparison>(*this))
 {
     m_pUi->setupUi(this);
+    ReadingOrderFocus::install(this, m_pUi->m_pGrpTree);
     m_pUi->stackedWidget->setCurrentIndex(kFacePage);
     m_pUi->m_pInfoStacked->setCurrentIndex(kFacePage);
     m_pTreeModel = Model_ServiceLocator::getGroupModel();
@@ -214,7 +216,8 @@ void VNFaceID::Init()
     }
     m_pTreeProxy->setDynamicSortFilter(true);
     ui.m_pGrpTree->setModel(m_pTreeProxy);
-    ui.m_pGrpTree->setFocusPolicy(Qt::NoFocus);
+    // The first stop of the page's Tab chain: the channels are chosen here.
+    ui.m_pGrpTree->setFocusPolicy(Qt::StrongFocus);
     ui.m_pGrpTree->header()->hide();
 
     const struct {
@@ -936,7 +939,7 @@ void VNFaceID::onExport()
     }
     auto* dialog = new VNExportFacePicDlg(selected, nullptr);
     dialog->m_bFacePic = m_bFaceSearch;
-    auto* frame = new Dialog_Base(dialog, QString(), nullptr, true, 0);
+    auto* frame = new Dialog_Base(dialog, QString(), window(), true, 0);
     frame->exec();
     delete frame;
 }
@@ -979,7 +982,7 @@ void VNFaceID::onFullScreenAnswer(Widget_Playback_Fisheye* window, bool found)
     }
     window->SetDisableLayout();
     QPointer<VNFaceID> self(this);
-    auto* frame = new Dialog_Base(window, text(kFullScreenTitleTextId), nullptr, true, 0);
+    auto* frame = new Dialog_Base(window, text(kFullScreenTitleTextId), this->window(), true, 0);
     frame->show();
     frame->activateWindow();
     frame->raise();

@@ -401,7 +401,7 @@ void vnPicSelwidget::OnPicIsClickReq(qint64 id)
     int source = -1;
     {
         auto* options = new AddOptionDialog(nullptr);
-        Dialog_Base frame(options, LoadStringFromID(picSel::kTextPictureSource), nullptr, true, 0);
+        Dialog_Base frame(options, LoadStringFromID(picSel::kTextPictureSource), window(), true, 0);
         frame.activateWindow();
         frame.raise();
         if (frame.exec() != kResultFinished) return;
@@ -421,7 +421,7 @@ void vnPicSelwidget::OnPicIsClickReq(qint64 id)
 
 void vnPicSelwidget::selPicByLocal(QList<QJsonObject>& out)
 {
-    const QStringList files = facePicture::chooseFiles();
+    const QStringList files = facePicture::chooseFiles(window());
     if (files.isEmpty() || files.size() > kMaxLocalFiles) {
         picSel::toast(ToastKind::Failure, LoadStringFromID(picSel::kTextFileCount));
         return;
@@ -445,7 +445,7 @@ bool vnPicSelwidget::selPicByDevCapture(QList<QJsonObject>& out)
     picker->setPic(m_person);
     picker->hideChk(true);
     QList<QJsonObject> chosen;
-    if (!facePicture::runSnapshotPicker(picker, LoadStringFromID(picSel::kTextSnapshotPicker), chosen)) return true;
+    if (!facePicture::runSnapshotPicker(window(), picker, LoadStringFromID(picSel::kTextSnapshotPicker), chosen)) return true;
     if (chosen.isEmpty()) {
         picSel::toast(ToastKind::Failure, picSel::kNoneChosen);
         return false;

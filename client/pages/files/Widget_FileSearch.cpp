@@ -299,7 +299,7 @@ void Widget_FileSearch::copySelectFile()
     if (selected.isEmpty()) {
         return;
     }
-    VNFileDialog dialog(nullptr);
+    VNFileDialog dialog(window());
     const QString& first = selected.first();
     dialog.m_strDir = first.left(first.lastIndexOf(QLatin1Char('/')));
     dialog.m_filters = copyFilters();

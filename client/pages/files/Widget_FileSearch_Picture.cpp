@@ -17,7 +17,7 @@ void Widget_FileSearch_Picture::openSelectedFile(const QString& path)
     auto* viewer = new Widget_Menu_OpenPicture(nullptr, nullptr);
     viewer->openNewPicture(path);
     // The frame owns the viewer; both go when the dialog closes.
-    Dialog_Base dialog(viewer, LoadStringFromID(kViewerTitleText), nullptr, true, 0);
+    Dialog_Base dialog(viewer, LoadStringFromID(kViewerTitleText), window(), true, 0);
     dialog.exec();
 }
 

@@ -277,7 +277,7 @@ void VNVideoScreenLayoutMenu::CustomEdit()
 {
     hide();
     auto* editor = new vncustomcutwidget(nullptr);
-    std::unique_ptr<Dialog_Base> frame(new Dialog_Base(editor, LoadStringFromID(kEditorTitleId), nullptr, true, 0));
+    std::unique_ptr<Dialog_Base> frame(new Dialog_Base(editor, LoadStringFromID(kEditorTitleId), window(), true, 0));
     frame->exec();
     editor->SaveCurLayout();
     editor->ExportInfo();

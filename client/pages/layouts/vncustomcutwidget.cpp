@@ -268,7 +268,7 @@ void vncustomcutwidget::UnmergeScreen()
 void vncustomcutwidget::AddLayout()
 {
     auto* nameDialog = new VNAddCustomLayout(m_CustomWidgets, nullptr);
-    std::unique_ptr<Dialog_Base> frame(new Dialog_Base(nameDialog, LoadStringFromID(kAddTitleId), nullptr, true, 0));
+    std::unique_ptr<Dialog_Base> frame(new Dialog_Base(nameDialog, LoadStringFromID(kAddTitleId), window(), true, 0));
     frame->activateWindow();
     if (frame->exec() != kResultFinished) {
         return;
@@ -303,7 +303,7 @@ void vncustomcutwidget::AddLayout()
 void vncustomcutwidget::DelLayout()
 {
     const int row = listWidget->currentRow();
-    if (!Widget_ConfirmBox::confirmed(LoadStringFromID(kDeleteQuestionId), LoadStringFromID(kDeleteTitleId))) {
+    if (!Widget_ConfirmBox::confirmed(LoadStringFromID(kDeleteQuestionId), LoadStringFromID(kDeleteTitleId), window())) {
         return;
     }
     if (row >= 0 && row < m_CustomWidgets.size()) {

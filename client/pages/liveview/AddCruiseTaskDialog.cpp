@@ -316,7 +316,7 @@ bool AddCruiseTaskDialog::isChanged() const
 void AddCruiseTaskDialog::OnCancelBtnClick()
 {
     if (isChanged() &&
-        !Widget_ConfirmBox::confirmed(LoadStringFromID(kTextDiscard), LoadStringFromID(kTextPrompt))) {
+        !Widget_ConfirmBox::confirmed(LoadStringFromID(kTextDiscard), LoadStringFromID(kTextPrompt), window())) {
         return;
     }
     emit doneRequest(kResultCancelled, nullptr);

@@ -268,7 +268,7 @@ void PTZControlWidget::presetClear()
     if (row < 0 || markOf(row).isEmpty()) {
         return;
     }
-    if (Widget_ConfirmBox::confirmed(LoadStringFromID(kClearQuestionTextId), LoadStringFromID(kClearTitleTextId))) {
+    if (Widget_ConfirmBox::confirmed(LoadStringFromID(kClearQuestionTextId), LoadStringFromID(kClearTitleTextId), window())) {
         emit ptzPresetCtrlReq(row, PresetClear);
     }
 }

@@ -1117,7 +1117,7 @@ void PreviewVideo::openLightAndRGBSetting()
     {
         // The frame is there before the dialog binds its channel, so that it hears the
         // dialog keep its close button off until the device has answered.
-        Dialog_Base frame(setting, LoadStringFromID(kTextVideoSettings));
+        Dialog_Base frame(setting, LoadStringFromID(kTextVideoSettings), window());
         setting->setCellSession(m_pSession);
         setting->setChannel(m_pDev, m_pChannel);
         frame.activateWindow();

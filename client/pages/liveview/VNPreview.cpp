@@ -1212,7 +1212,7 @@ void VNPreview::OnSwitchBtnClick()
     }
     if (id == kNoPlan) {
         auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextNoPlanQuestion));
-        Dialog_Base dialog(box, LoadStringFromID(kTextNoPlanTitle), nullptr, true, 0);
+        Dialog_Base dialog(box, LoadStringFromID(kTextNoPlanTitle), window(), true, 0);
         dialog.activateWindow();
         VNWindBase::runDialog(dialog);
         return;
@@ -1376,7 +1376,7 @@ void VNPreview::devUSBControl()
     connect(dev, &DeviceIteminfo::SetUsbJsonData, this, &VNPreview::setUsbJsonRes, Qt::UniqueConnection);
     auto* check = new CheckCurrentPassword(this, dev->Password);
     check->SetMaxLength(kUsbPasswordLength);
-    Dialog_Base dialog(check, LoadStringFromID(kUsbPasswordTitle), nullptr, true, 0);
+    Dialog_Base dialog(check, LoadStringFromID(kUsbPasswordTitle), window(), true, 0);
     dialog.activateWindow();
     dialog.raise();
     if (VNWindBase::runDialog(dialog) != 1) {
@@ -1478,7 +1478,7 @@ void VNPreview::OnLightOrBuzzerBtnClick()
 {
     if (sender() == ui->m_pBtnBuzzer && ui->m_pBtnBuzzer->isChecked()) {
         auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextSirenQuestion));
-        Dialog_Base dialog(box, LoadStringFromID(kTextSirenTitle), nullptr, true, 0);
+        Dialog_Base dialog(box, LoadStringFromID(kTextSirenTitle), window(), true, 0);
         dialog.activateWindow();
         if (VNWindBase::runDialog(dialog) != 0) {
             return;

@@ -1310,7 +1310,7 @@ void VNVideoScreen::closeEvent(QCloseEvent* event)
 bool VNVideoScreen::confirmCloseAndLogout()
 {
     auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextCloseQuestion));
-    Dialog_Base dialog(box, LoadStringFromID(kTextCloseTitle), nullptr, true, 0);
+    Dialog_Base dialog(box, LoadStringFromID(kTextCloseTitle), Dialog_Base::openerWindow(), true, 0);
     dialog.activateWindow();
     if (VNWindBase::runDialog(dialog) != 0) {
         return false;

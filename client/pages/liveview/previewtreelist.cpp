@@ -88,7 +88,7 @@ QString previewtreelist::askName(const QString& opening, qint64 parentId, int ti
     auto* content = new VNChangeGroupName(opening, nullptr);
     content->m_nameList = m_pModel->nameList();
     content->setparentid(parentId);
-    Dialog_Base dialog(content, LoadStringFromID(titleId), nullptr, true, 0);
+    Dialog_Base dialog(content, LoadStringFromID(titleId), window(), true, 0);
     dialog.activateWindow();
     dialog.raise();
     if (VNWindBase::runDialog(dialog) != kResultFinished) {
@@ -285,7 +285,7 @@ void previewtreelist::openViewEditor()
     auto* editor = new AddCruiseTaskDialog(m_pViewBuffer, nullptr);
     editor->setisCruiset();
     connect(editor, &AddCruiseTaskDialog::sigInform, this, &previewtreelist::addoralter);
-    Dialog_Base dialog(editor, LoadStringFromID(kTextEditorTitle), nullptr, true, 0);
+    Dialog_Base dialog(editor, LoadStringFromID(kTextEditorTitle), window(), true, 0);
     dialog.activateWindow();
     dialog.raise();
     VNWindBase::runDialog(dialog);

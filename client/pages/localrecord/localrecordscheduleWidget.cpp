@@ -279,7 +279,7 @@ void localrecordscheduleWidget::addStrategy()
 void localrecordscheduleWidget::delStraTegy()
 {
     const int row = listWidget->currentRow();
-    if (!Widget_ConfirmBox::confirmed(LoadStringFromID(kTextDeleteQuestion), LoadStringFromID(kTextDeleteTitle))) {
+    if (!Widget_ConfirmBox::confirmed(LoadStringFromID(kTextDeleteQuestion), LoadStringFromID(kTextDeleteTitle), window())) {
         return;
     }
     // The channels leave the strategy only once it is gone: a refused delete keeps them in it

@@ -99,7 +99,7 @@ void vnLocalRecManger::CreatConnect()
 
 void vnLocalRecManger::ModifyVideoPath(int Row)
 {
-    vnSavePathSupport::modifyVideoPath(Row);
+    vnSavePathSupport::modifyVideoPath(this, Row);
 }
 
 void vnLocalRecManger::SaveDiskChange()

@@ -58,7 +58,7 @@ void vnLocalSetRecPath::InitWidget()
 
 void vnLocalSetRecPath::ModifyVideoPath(int Row)
 {
-    vnSavePathSupport::modifyVideoPath(Row);
+    vnSavePathSupport::modifyVideoPath(this, Row);
 }
 
 void vnLocalSetRecPath::SaveDiskChange()

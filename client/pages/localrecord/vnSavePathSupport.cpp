@@ -100,8 +100,8 @@ void vnSavePathSupport::setupDiskTable(QTableView* table, VNEquipmentHeadView* h
                      &VNEquipmentHeadView::onCheckStateChangeToTable);
     model->updataCheck();
     table->setItemDelegate(delegate);
-    QObject::connect(delegate, &vnlocaldiskdelegate::ModifyPath, owner, [](int row) { modifyVideoPath(row); });
-    QObject::connect(delegate, &vnlocaldiskdelegate::ChangePath, owner, [](int row) { modifyVideoPath(row); });
+    QObject::connect(delegate, &vnlocaldiskdelegate::ModifyPath, owner, [owner](int row) { modifyVideoPath(owner, row); });
+    QObject::connect(delegate, &vnlocaldiskdelegate::ChangePath, owner, [owner](int row) { modifyVideoPath(owner, row); });
 }
 
 void vnSavePathSupport::setColumnWidths(QTableView* table)
@@ -137,14 +137,14 @@ bool vnSavePathSupport::sameVolume(const QString& a, const QString& b)
     return deviceOf(a, &da) && deviceOf(b, &db) && da == db;
 }
 
-void vnSavePathSupport::modifyVideoPath(int row)
+void vnSavePathSupport::modifyVideoPath(QWidget* window, int row)
 {
     vnLocalRecDiskModel* model = vnLocalRecDiskModel::getInstance();
     if (row < 0 || row >= model->rowCount()) {
         return;
     }
     const QString current = model->index(row, vnlocaldiskdelegate::kPathColumn).data().toString();
-    VNFileDialog dialog;
+    VNFileDialog dialog(window);
     dialog.m_fileMode = QFileDialog::Directory;
     dialog.m_bUseOption = true;
     dialog.m_option = QFileDialog::ShowDirsOnly;

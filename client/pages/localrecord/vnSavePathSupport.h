@@ -25,8 +25,8 @@ public:
     // 20, 40, 150 and 150 pixels for the first four columns, the rest shared evenly.
     static void setColumnWidths(QTableView* table);
     // Asks for a new folder of a save-path row; the row takes it only when it lies on the same
-    // file system as the row's folder (toast 1123 otherwise).
-    static void modifyVideoPath(int row);
+    // file system as the row's folder (toast 1123 otherwise); the dialog opens over window.
+    static void modifyVideoPath(QWidget* window, int row);
     // The folder the dialog starts in: the row's folder, or its first three characters when
     // that folder is gone.
     static QString startFolder(const QString& path);

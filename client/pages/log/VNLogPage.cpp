@@ -624,7 +624,7 @@ void VNLogPage::InitRemoteLogDevList()
 
 void VNLogPage::backupBtnOnClicked()
 {
-    VNFileDialog dialog;
+    VNFileDialog dialog(window());
     dialog.m_strDir.clear();
     dialog.m_fileMode = QFileDialog::AnyFile;
     dialog.m_acceptMode = QFileDialog::AcceptSave;
@@ -659,7 +659,7 @@ void VNLogPage::backupBtnOnClicked()
 
 void VNLogPage::importBtnOnClicked()
 {
-    VNFileDialog dialog;
+    VNFileDialog dialog(window());
     dialog.m_strDir.clear();
     dialog.m_fileMode = QFileDialog::ExistingFile;
     dialog.m_strFilter = QStringLiteral("*.xml");

@@ -1740,7 +1740,7 @@ void Widget_Playback::downloadRecordByTime(QVector<VNDownload_Cut>& clips)
         return;
     }
     dialog->InitDownloadWnd();
-    Dialog_Base frame(dialog, LoadStringFromID(kDownloadTitleText), nullptr, true, 0);
+    Dialog_Base frame(dialog, LoadStringFromID(kDownloadTitleText), window(), true, 0);
     frame.exec();
 }
 
@@ -1764,7 +1764,7 @@ void Widget_Playback::downloadRecordByFile(Widget_Playback_Video* window, QList<
     }
     auto* dialog = new Widget_Playback_DownloadRecord_File(nullptr);
     dialog->SetChannelInfo(channel, files);
-    Dialog_Base frame(dialog, LoadStringFromID(kDownloadTitleText), nullptr, true, 0);
+    Dialog_Base frame(dialog, LoadStringFromID(kDownloadTitleText), this->window(), true, 0);
     frame.exec();
 }
 

@@ -443,7 +443,7 @@ void Widget_Playback_DownloadRecord_Cut::stopDownload()
 
 void Widget_Playback_DownloadRecord_Cut::selectCustomDirectory()
 {
-    const QString chosen = VNFileDialog::chooseFolder(m_directory);
+    const QString chosen = VNFileDialog::chooseFolder(window(), m_directory);
     if (chosen.isEmpty()) {
         return;
     }

@@ -394,7 +394,7 @@ void Widget_Playback_DownloadRecord_File::stopDownload()
 
 void Widget_Playback_DownloadRecord_File::selectCustomDirectory()
 {
-    const QString chosen = VNFileDialog::chooseFolder(m_directory);
+    const QString chosen = VNFileDialog::chooseFolder(window(), m_directory);
     if (chosen.isEmpty()) {
         return;
     }

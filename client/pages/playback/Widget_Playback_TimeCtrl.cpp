@@ -614,7 +614,7 @@ bool Widget_Playback_TimeCtrl::typeClipTime(bool start, QString& text, QPoint& p
 {
     auto* content = new vnModifyDownloadTime(m_videoClipStartTime, m_videoClipEndTime, clipBoundMin(), clipBoundMax(),
                                              start);
-    Dialog_Base frame(content, LoadStringFromID(start ? kClipStartTitle : kClipEndTitle));
+    Dialog_Base frame(content, LoadStringFromID(start ? kClipStartTitle : kClipEndTitle), window());
     frame.activateWindow();
     frame.raise();
     if (frame.exec() != kResultFinished) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ReadingOrderFocus.h"
 #include "AlarmGrpWidget.h"
 #include "ButtonAccessibleNames.h"
 #include "DeviceIteminfo.h"
@@ -136,6 +137,7 @@ int fieldNumber(const QString& text)
 VNRepeatVisitors::VNRepeatVisitors(QWidget* parent) : QFrame(parent), ui(new Ui_VNRepeatVisitors)
 {
     ui->setupUi(this);
+    ReadingOrderFocus::install(this, ui->m_pDeviceTree);
     init();
     CreateConnect();
 }
@@ -214,7 +216,8 @@ void VNRepeatVisitors::init()
     m_pTreeProxy->setRexType(TreeFilterMode::kFaceGroups);
     m_pTreeProxy->setSourceModel(m_pGroupModel);
     m_pTreeProxy->setDynamicSortFilter(true);
-    ui->m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
+    // The first stop of the page's Tab chain: the channels are chosen here.
+    ui->m_pDeviceTree->setFocusPolicy(Qt::StrongFocus);
     ui->m_pDeviceTree->setHeaderHidden(true);
     ui->m_pDeviceTree->setModel(m_pTreeProxy);
     m_pTreeDelegate = new VNRepeatVisitorsDelegate(ui->m_pDeviceTree);
@@ -747,12 +750,12 @@ void VNRepeatVisitors::OnFullScreenRsp()
     vnChannelData* channel = VNRepeatVisitorsTableModel::channelOf(searchDevice(), m_nLastPlayedChn);
     auto* window = new Widget_Playback_Fisheye(nullptr, 1);
     window->setFixedSize(kFisheyeWidth, kFisheyeHeight);
-    connect(window, &Widget_Playback_Fisheye::getRecSuccess, this, [window](bool found) {
+    connect(window, &Widget_Playback_Fisheye::getRecSuccess, this, [this, window](bool found) {
         if (!found) {
             window->deleteLater();
             return;
         }
-        auto* frame = new Dialog_Base(window, faceText::text(kTextFisheye), nullptr, true, 0);
+        auto* frame = new Dialog_Base(window, faceText::text(kTextFisheye), this->window(), true, 0);
         frame->show();
         frame->activateWindow();
         frame->raise();
@@ -765,7 +768,7 @@ void VNRepeatVisitors::OnFullScreenRsp()
 void VNRepeatVisitors::showExport(const QList<QJsonObject>& records)
 {
     auto* dialog = new VNExportFacePicDlg(records, nullptr);
-    Dialog_Base frame(dialog, QString(), nullptr, true, 0);
+    Dialog_Base frame(dialog, QString(), window(), true, 0);
     frame.exec();
 }
 
@@ -824,7 +827,7 @@ void VNRepeatVisitors::OnOpenInfoPageReq(qint64 id)
     for (VNRepeatVisitorsObj* visitor : m_pChain->visitors()) {
         if (id == visitor->m_UUId) detail->updateInfo(visitor, searchDevice(), known);
     }
-    Dialog_Base frame(detail, QLatin1String(kDetailTitle), nullptr, true, 0);
+    Dialog_Base frame(detail, QLatin1String(kDetailTitle), window(), true, 0);
     frame.activateWindow();
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect();
     frame.move((screen.width() - 1) / 2 - (frame.width() - 1) / 2, (screen.height() - 1) / 2 - (frame.height() - 1) / 2);

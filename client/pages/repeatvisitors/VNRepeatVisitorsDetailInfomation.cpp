@@ -300,7 +300,7 @@ void VNRepeatVisitorsDetailInfomation::OnEditPageClick()
 void VNRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick()
 {
     auto* options = new AddOptionDialog(nullptr);
-    Dialog_Base frame(options, faceText::text(kTitleSource), nullptr, true, 0);
+    Dialog_Base frame(options, faceText::text(kTitleSource), window(), true, 0);
     frame.activateWindow();
     frame.raise();
     if (frame.exec() != kResultFinished) return;
@@ -321,7 +321,7 @@ void VNRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick()
 
 void VNRepeatVisitorsDetailInfomation::selPicByLocal(QList<QJsonObject>& out)
 {
-    VNFileDialog dialog;
+    VNFileDialog dialog(window());
     dialog.m_fileMode = QFileDialog::ExistingFiles;
     dialog.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     dialog.m_strFilter = QStringLiteral("*.jpg *.jpeg *.png ");
@@ -345,7 +345,7 @@ bool VNRepeatVisitorsDetailInfomation::selPicByDevCapture(QList<QJsonObject>& ou
     picker->m_nSelMode = 1;
     picker->setPic(m_faceObj);
     picker->hideChk(false);
-    Dialog_Base frame(picker, faceText::text(kTitleCapture), nullptr, true, 0);
+    Dialog_Base frame(picker, faceText::text(kTitleCapture), window(), true, 0);
     if (QScreen* screen = QGuiApplication::primaryScreen()) frame.move(screen->geometry().center() - frame.rect().center());
     frame.raise();
     const int result = frame.exec();
@@ -407,7 +407,7 @@ void VNRepeatVisitorsDetailInfomation::OnBtnSaveClick()
 void VNRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick()
 {
     auto* chooser = new VNRepeatVisitorsAddGroupDialog(m_pDev.data(), this);
-    Dialog_Base frame(chooser, QLatin1String(kGroupTitle), nullptr, true, 0);
+    Dialog_Base frame(chooser, QLatin1String(kGroupTitle), window(), true, 0);
     frame.activateWindow();
     if (frame.exec() == kResultFinished && chooser->m_nResult == 1) m_grpId = chooser->m_nGroupId;
     if (m_grpId == -1) return;

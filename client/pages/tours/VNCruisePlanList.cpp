@@ -47,7 +47,7 @@ QString VNCruisePlanList::askName(int titleId, const QList<QString>& taken, cons
 {
     auto* content = new VNModifyNameDialog(nullptr);
     content->setNameList(taken, name);
-    Dialog_Base dialog(content, LoadStringFromID(titleId), nullptr, true, 0);
+    Dialog_Base dialog(content, LoadStringFromID(titleId), window(), true, 0);
     dialog.activateWindow();
     dialog.raise();
     if (VNWindBase::runDialog(dialog) != kResultFinished) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidgetItem>
 
 #include "PlainText.h"
 #include "ResFun.h"
@@ -20,7 +21,7 @@ VNCruisePlanListItem::VNCruisePlanListItem(const QString& name, QListWidgetItem*
     : QWidget(parent), m_pItem(item), m_bDefault(bDefault)
 {
     setupUi();
-    m_pLabName->setText(name);
+    setPlanName(name);
     m_pBtnModify->hide();
     m_pBtnModify->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Edit")), 3,
                                  kItemEditIconSize, 6, 0);
@@ -88,6 +89,8 @@ bool VNCruisePlanListItem::getCheckBoxState() const
 void VNCruisePlanListItem::setPlanName(const QString& name)
 {
     m_pLabName->setText(name);
+    // Assistive technology reads the list row, not this widget inside it.
+    if (m_pItem != nullptr) m_pItem->setData(Qt::AccessibleTextRole, name);
 }
 
 QString VNCruisePlanListItem::planName() const

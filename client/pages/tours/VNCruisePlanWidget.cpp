@@ -139,7 +139,7 @@ bool VNCruisePlanWidget::runEditor(VNView* view, const QStringList& taken, int t
 {
     auto* editor = new AddCruiseTaskDialog(view, nullptr);
     editor->setTaskNames(taken);
-    Dialog_Base dialog(editor, LoadStringFromID(titleId), nullptr, true, 0);
+    Dialog_Base dialog(editor, LoadStringFromID(titleId), window(), true, 0);
     dialog.activateWindow();
     dialog.raise();
     return VNWindBase::runDialog(dialog) == kResultFinished;
@@ -212,7 +212,7 @@ void VNCruisePlanWidget::editView(VNCruiseTaskWidget* tile)
 void VNCruisePlanWidget::deleteView(VNCruiseTaskWidget* tile)
 {
     Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(kTextDeleteQuestion)),
-                       LoadStringFromID(kTextDeleteTitle));
+                       LoadStringFromID(kTextDeleteTitle), window());
     dialog.activateWindow();
     if (VNWindBase::runDialog(dialog) != kResultConfirmed) {
         return;

@@ -22,6 +22,8 @@ void VNComboBox::insertItem(const QString& text, qint64 key)
     connect(row, &VNComboBoxItem::SignalRemoveItem, this, &VNComboBox::SlotRemoveItem);
     connect(row, &VNComboBoxItem::SignalShowItem, this, &VNComboBox::SlotShowItem);
     auto* item = new QListWidgetItem(m_pList);
+    // Read by assistive technology as the row's widget shows it.
+    item->setData(Qt::AccessibleTextRole, text);
     m_pList->setItemWidget(item, row);
 }
 

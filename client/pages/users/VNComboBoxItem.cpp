@@ -4,8 +4,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "ButtonAccessibleNames.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
+
+namespace {
+constexpr int kRemoveTextId = 1047;  // "Remove"
+}  // namespace
 
 VNComboBoxItem::VNComboBoxItem(const QString& text, qint64 key, QWidget* parent)
     : QWidget(parent), m_nKey(key), m_pLabel(new QLabel(text, this)), m_pBtnRemove(new SSToolButton(this))
@@ -13,6 +18,7 @@ VNComboBoxItem::VNComboBoxItem(const QString& text, qint64 key, QWidget* parent)
     m_pBtnRemove->setIconSize(QSize(16, 16));
     m_pBtnRemove->setStyleSheet(QStringLiteral("background:transparent;"));
     m_pBtnRemove->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("common/tab_close")), 3, 16, 6, 0);
+    ButtonAccessibleNames::setToolTip(m_pBtnRemove, kRemoveTextId);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -45,18 +45,18 @@ QIcon themed(const char* name)
     return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")));
 }
 
-int runEditor(Widget_Account_Add* editor, int titleId)
+int runEditor(QWidget* window, Widget_Account_Add* editor, int titleId)
 {
-    Dialog_Base dialog(editor, LoadStringFromID(titleId), nullptr, true, 0);
+    Dialog_Base dialog(editor, LoadStringFromID(titleId), window, true, 0);
     dialog.raise();
     dialog.activateWindow();
     dialog.setWindowStaysOnTopHint(true);
     return VNWindBase::runDialog(dialog);
 }
 
-bool confirmed(int textId)
+bool confirmed(QWidget* window, int textId)
 {
-    Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(textId)), LoadStringFromID(kDeleteTitleTextId));
+    Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(textId)), LoadStringFromID(kDeleteTitleTextId), window);
     dialog.activateWindow();
     return VNWindBase::runDialog(dialog) == kResultConfirmed;
 }
@@ -140,7 +140,7 @@ int Widget_Account_Table::sourceRow(int viewRow) const
 
 void Widget_Account_Table::OnAddBtnClicked()
 {
-    runEditor(new Widget_Account_Add(true, nullptr, -1, nullptr), kAddTitleTextId);
+    runEditor(window(), new Widget_Account_Add(true, nullptr, -1, nullptr), kAddTitleTextId);
     enableTree();
 }
 
@@ -152,7 +152,7 @@ void Widget_Account_Table::OnModifyRow(int row)
     if (user == nullptr) {
         return;
     }
-    if (runEditor(new Widget_Account_Add(false, user, userRow, nullptr), kModifyTitleTextId) == kResultConfirmed) {
+    if (runEditor(window(), new Widget_Account_Add(false, user, userRow, nullptr), kModifyTitleTextId) == kResultConfirmed) {
         *Msg() << ToastKind::Success << LoadStringFromID(kModifiedTextId);
     }
     enableTree();
@@ -160,7 +160,7 @@ void Widget_Account_Table::OnModifyRow(int row)
 
 void Widget_Account_Table::OnDelRow(int row)
 {
-    if (!confirmed(kDeleteOneTextId)) {
+    if (!confirmed(window(), kDeleteOneTextId)) {
         return;
     }
     if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
@@ -179,7 +179,7 @@ void Widget_Account_Table::OnDelBtnClicked()
         pageToast(kNoneCheckedTextId);
         return;
     }
-    if (!confirmed(kDeleteCheckedTextId)) {
+    if (!confirmed(window(), kDeleteCheckedTextId)) {
         return;
     }
     if (!users->deleteUsersInfo(this)) {

@@ -14,6 +14,7 @@
 #include <QSvgWidget>
 #include <QTimer>
 
+#include "ButtonAccessibleNames.h"
 #include "DevUserPwdChange.h"
 #include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
@@ -67,6 +68,9 @@ constexpr int kWaitingText = 47;
 constexpr int kCancelledText = 985;
 constexpr int kTimedOutText = 129;
 constexpr int kLockoutText = 1302;
+constexpr int kCloseText = 42;
+constexpr int kShowPasswordText = 1817;
+constexpr int kHidePasswordText = 1818;
 
 constexpr int kMaxPort = 65535;
 constexpr int kDotsCycle = 5;
@@ -162,20 +166,31 @@ void Widget_UserLogin::InitText()
     ui.m_LabAccountLogin->setObjectName(QStringLiteral("LabLogin"));
     ui.m_LabDeviceLogin->setObjectName(QStringLiteral("LabLogin"));
 
+    // The fields' icons are buttons for assistive technology: each is named by its field or
+    // by what a press does.
     const QIcon invisible(pictureOf("login/Invisible"));
-    m_pActShowAccountPwd = new QAction(invisible, QString(), this);
+    m_pActShowAccountPwd = new QAction(invisible, LoadStringFromID(kShowPasswordText), this);
     ui.m_EdtAccountPwd->addAction(m_pActShowAccountPwd, QLineEdit::TrailingPosition);
     m_pActShowAccountPwd->setVisible(false);
-    m_pActShowDevicePwd = new QAction(invisible, QString(), this);
+    m_pActShowDevicePwd = new QAction(invisible, LoadStringFromID(kShowPasswordText), this);
     ui.m_EdtDevicePwd->addAction(m_pActShowDevicePwd, QLineEdit::TrailingPosition);
     m_pActShowDevicePwd->setVisible(true);
 
-    ui.m_EdtAccountPwd->addAction(LazyIconEngine::fromFile(pictureOf("login/Password")), QLineEdit::LeadingPosition);
-    ui.m_EdtAccountName->lineEdit()->addAction(LazyIconEngine::fromFile(pictureOf("login/User")), QLineEdit::LeadingPosition);
-    ui.m_EdtDeviceIP->lineEdit()->addAction(LazyIconEngine::fromFile(pictureOf("login/Device")), QLineEdit::LeadingPosition);
-    ui.m_EdtDevicePort->addAction(LazyIconEngine::fromFile(pictureOf("login/Port")), QLineEdit::LeadingPosition);
-    ui.m_EdtDeviceName->addAction(LazyIconEngine::fromFile(pictureOf("login/User")), QLineEdit::LeadingPosition);
-    ui.m_EdtDevicePwd->addAction(LazyIconEngine::fromFile(pictureOf("login/Password")), QLineEdit::LeadingPosition);
+    const struct
+    {
+        QLineEdit* field;
+        const char* picture;
+        int textId;
+    } leading[] = {{ui.m_EdtAccountPwd, "login/Password", kPasswordPlaceholder},
+                   {ui.m_EdtAccountName->lineEdit(), "login/User", kUserPlaceholder},
+                   {ui.m_EdtDeviceIP->lineEdit(), "login/Device", kAddressPlaceholder},
+                   {ui.m_EdtDevicePort, "login/Port", kPortPlaceholder},
+                   {ui.m_EdtDeviceName, "login/User", kUserPlaceholder},
+                   {ui.m_EdtDevicePwd, "login/Password", kPasswordPlaceholder}};
+    for (const auto& icon : leading) {
+        QAction* action = icon.field->addAction(LazyIconEngine::fromFile(pictureOf(icon.picture)), QLineEdit::LeadingPosition);
+        action->setText(LoadStringFromID(icon.textId));
+    }
 
     ui.m_EdtAccountPwd->setEchoMode(QLineEdit::Password);
     ui.m_EdtDevicePwd->setEchoMode(QLineEdit::Password);
@@ -193,6 +208,7 @@ void Widget_UserLogin::InitText()
                                         LoadStringFromID(kForgotPwdText).toHtmlEscaped()));
 
     ui.m_pBtnClose->setBorderImage(pictureOf("login/Close"), 3, 40, 6, 0);
+    ButtonAccessibleNames::setToolTip(ui.m_pBtnClose, kCloseText);
     ui.m_pLabWhiteLogo->hide();
     ui.m_pLabLogo->setPixmap(QPixmap(pictureOf("login/Logo")));
     ui.m_pLabLogo->show();
@@ -403,9 +419,11 @@ void Widget_UserLogin::ShowpassWord()
     if (field->echoMode() == QLineEdit::Password) {
         field->setEchoMode(QLineEdit::Normal);
         action->setIcon(LazyIconEngine::fromFile(pictureOf("login/Visible")));
+        action->setText(LoadStringFromID(kHidePasswordText));
     } else if (field->echoMode() == QLineEdit::Normal) {
         field->setEchoMode(QLineEdit::Password);
         action->setIcon(LazyIconEngine::fromFile(pictureOf("login/Invisible")));
+        action->setText(LoadStringFromID(kShowPasswordText));
     }
 }
 

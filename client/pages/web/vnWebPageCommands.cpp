@@ -342,7 +342,7 @@ int vnWebPageCommands::GetUpgradeFile(QString& path, QString selector)
         filter = selector;
     else
         filter = m_page->clientType() != 0 ? QStringLiteral("*.sw") : QStringLiteral("*.sw *.bin");
-    VNFileDialog dialog;
+    VNFileDialog dialog(m_page);
     dialog.m_fileMode = QFileDialog::ExistingFile;
     dialog.m_strDir = QDir::homePath();
     dialog.m_strFilter = filter;
@@ -398,7 +398,7 @@ void vnWebPageCommands::chooseParamFile(int subType)
 {
     Json::Value result = codeResult(kCodeNotDone);
     if (subType == kSubGetParamFolder || subType == kSubGetParamFile) {
-        VNFileDialog dialog;
+        VNFileDialog dialog(m_page);
         dialog.m_fileMode = subType == kSubGetParamFolder ? QFileDialog::Directory : QFileDialog::ExistingFile;
         dialog.m_strDir = QDir::homePath();
         dialog.showDialog();
@@ -577,8 +577,8 @@ bool vnWebPageCommands::isChosenFolder(const QString& folder) const
 
 bool vnWebPageCommands::exportDVRparam(int message, Json::Value& request, QString& rewritten)
 {
-    return exportCheck(message, request, rewritten, [](const QString& folder) {
-        VNFileDialog dialog;
+    return exportCheck(message, request, rewritten, [page = m_page](const QString& folder) {
+        VNFileDialog dialog(page);
         dialog.m_fileMode = QFileDialog::AnyFile;
         dialog.m_acceptMode = QFileDialog::AcceptSave;
         dialog.m_strDir = folder;
@@ -611,8 +611,8 @@ bool vnWebPageCommands::exportCheck(int message, Json::Value& request, QString& 
 
 bool vnWebPageCommands::importDVRparam(int message, Json::Value& request, QString& rewritten)
 {
-    return importCheck(message, request, rewritten, [](const QString& folder) {
-        VNFileDialog dialog;
+    return importCheck(message, request, rewritten, [page = m_page](const QString& folder) {
+        VNFileDialog dialog(page);
         dialog.m_fileMode = QFileDialog::ExistingFile;
         dialog.m_strDir = folder;
         dialog.showDialog();

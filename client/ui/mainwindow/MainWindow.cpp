@@ -453,7 +453,7 @@ bool MainWindow::recordFolderChosen()
     if (!folder.isEmpty() || !recordPathDialogFactory()) {
         return true;
     }
-    Dialog_Base dialog(recordPathDialogFactory()(), LoadStringFromID(kRecordFolderTitleId));
+    Dialog_Base dialog(recordPathDialogFactory()(), LoadStringFromID(kRecordFolderTitleId), this);
     dialog.activateWindow();
     dialog.raise();
     return dialog.exec() == kResultFinished;

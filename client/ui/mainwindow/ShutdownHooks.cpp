@@ -31,7 +31,7 @@ ShutdownHooks ShutdownHooks::defaults()
     ShutdownHooks hooks;
     hooks.confirmClose = [] {
         auto* box = new Widget_ConfirmBox(LoadStringFromID(kCloseQuestionTextId));
-        Dialog_Base dialog(box, LoadStringFromID(kCloseTitleTextId), nullptr, true, 0);
+        Dialog_Base dialog(box, LoadStringFromID(kCloseTitleTextId), VNWindBase::s_mainwindow, true, 0);
         dialog.activateWindow();
         return VNWindBase::runDialog(dialog);
     };

@@ -360,6 +360,10 @@ void TitleBar::insertTab(int index, QString icon, QString hoverIcon, QString tex
     tab->setData(data);
     connect(tab, &VNTab::moveTab, this, &TitleBar::moveTabRespose);
     connect(tab, &VNTab::presseTab, this, &TitleBar::presseTabRespose);
+    connect(tab, &VNTab::activated, this, [this](VNTab* activated) {
+        const int index = m_tabs.indexOf(activated);
+        if (index >= 0 && index != m_nCurrentIndex) setCurrentIndex(index);
+    });
     connect(tab, &VNTab::removeTab, this, &TitleBar::removeTabRespose);
     tab->setFixedWidth(m_nTabWidth);
     if (index >= n) {
@@ -725,7 +729,7 @@ void TitleBar::openAbout()
     if (content == nullptr) {
         return;
     }
-    Dialog_Base frame(content, LoadStringFromID(325), nullptr, true, 0);
+    Dialog_Base frame(content, LoadStringFromID(325), window(), true, 0);
     frame.activateWindow();
     VNWindBase::runDialog(frame);
 }
@@ -747,7 +751,7 @@ void TitleBar::switchUser()
     if (form.widget == nullptr) {
         return;
     }
-    Dialog_Base frame(form.widget, QString(), nullptr, true, 0);
+    Dialog_Base frame(form.widget, QString(), window(), true, 0);
     frame.getDialogTitle()->setVisible(false);
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();

@@ -12,6 +12,7 @@
 #include "vnAccountTableModel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,7 +40,7 @@ bool wideDeviceTabs()
 
 VNTab::VNTab(QString icon, QString hoverIcon, QString text, QWidget* parent, bool closable,
              bool movable)
-    : QWidget(parent),
+    : QAbstractButton(parent),
       m_strIcon(std::move(icon)),
       m_strHoverIcon(std::move(hoverIcon)),
       m_bClosable(closable),
@@ -48,6 +49,16 @@ VNTab::VNTab(QString icon, QString hoverIcon, QString text, QWidget* parent, boo
 {
     m_icon = LazyIconEngine::fromFile(m_strIcon);
     m_hoverIcon = LazyIconEngine::fromFile(m_strHoverIcon);
+    // Named without a text of the button's own, which would add a mnemonic for any "&"; the
+    // picture its children draw is its icon.
+    setAccessibleName(m_text);
+    setIcon(m_icon);
+    setFocusPolicy(Qt::StrongFocus);
+    // The pointer's handlers never reach the button's own, so only the keyboard and
+    // assistive technology click it.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_bEnabled) emit activated(this);
+    });
     CreateWidget();
     setAttribute(Qt::WA_TranslucentBackground);
     m_bMousePressed = false;
@@ -278,7 +289,7 @@ void VNTab::paintEvent(QPaintEvent* event)
     QString name;
     if (m_nStatus == kSelected) {
         name = QStringLiteral("home/Header/TabBg_on");
-    } else if (m_nStatus == kHover) {
+    } else if (m_nStatus == kHover || hasFocus()) {
         name = QStringLiteral("home/Header/TabBg_hover");
     } else {
         return;
@@ -286,6 +297,19 @@ void VNTab::paintEvent(QPaintEvent* event)
     const QPixmap background(ResFun::GetPngResUrlByName(name));
     QPainter painter(this);
     painter.drawPixmap(rect(), background, background.rect());
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void VNTab::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void VNTab::moveEvent(QMoveEvent* event)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QVariant>
+#include <QAbstractButton>
 #include <QWidget>
 
 class QLabel;
@@ -17,8 +18,10 @@ class VnPushButton;
 // close button and, for live-view pages, an add button with the page's window number. It can
 // be dragged sideways; the title bar reorders the strip (or starts a drag of the page out of
 // its window) from the signals the tab sends, and on release the tab glides back to its place
-// in 200 ms. The page is only carried as an opaque value.
-class VNTab : public QWidget
+// in 200 ms. The page is only carried as an opaque value. It is a button named by its text:
+// it takes the focus, and Enter, Space or an accessibility press select it (activated); the
+// pointer works through the press and move signals alone.
+class VNTab : public QAbstractButton
 {
     Q_OBJECT
 
@@ -78,6 +81,7 @@ signals:
     void presseTab(VNTab* tab, QMouseEvent* event);
     void moveTab(VNTab* tab, QMouseEvent* event);
     void removeTab(VNTab* tab);
+    void activated(VNTab* tab);
 
 public slots:
     void closeBtnClicked();
@@ -90,6 +94,7 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

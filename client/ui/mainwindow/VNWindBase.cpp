@@ -832,7 +832,7 @@ bool VNWindBase::runClose()
         return true;
     }
     Dialog_Base frame(new Widget_ConfirmBox(LoadStringFromID(kCloseQuestionTextId)),
-                      LoadStringFromID(kCloseTitleTextId), nullptr, true, 0);
+                      LoadStringFromID(kCloseTitleTextId), this, true, 0);
     frame.activateWindow();
     if (runDialog(frame) != 0) {
         return false;

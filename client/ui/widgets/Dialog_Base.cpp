@@ -193,6 +193,52 @@ void Dialog_Base::placeInside(const QRect& area)
     move(std::max(placed.left(), area.left()), std::max(placed.top(), area.top()));
 }
 
+QRect Dialog_Base::areaOver(const QWidget* window)
+{
+    if (window == nullptr) {
+        return QRect();
+    }
+    window = window->window();
+    while (qobject_cast<const QDialog*>(window) != nullptr && window->parentWidget() != nullptr) {
+        window = window->parentWidget()->window();
+    }
+    const QRect screen = availableGeometryOf(window);
+    if (!window->isVisible() || window->isMinimized()) {
+        return screen;
+    }
+    const QRect shown = window->frameGeometry() & screen;
+    return shown.isValid() ? shown : screen;
+}
+
+QPoint Dialog_Base::placeOver(const QWidget* window, const QSize& size)
+{
+    const QRect area = areaOver(window);
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(window->window()->frameGeometry().center());
+    placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+    placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+    return placed.topLeft();
+}
+
+QWidget* Dialog_Base::openerWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
+void Dialog_Base::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Moved) && parentWidget() != nullptr) {
+        // Sized as it will show: the style sheet's margins and borders apply on polish.
+        ensurePolished();
+        placeInside(areaOver(parentWidget()));
+        move(placeOver(parentWidget(), size()));
+    }
+    QDialog::setVisible(visible);
+}
+
 void Dialog_Base::reject()
 {
     if (!m_pTitleBar->closeStatus()) {

@@ -43,6 +43,21 @@ public:
     // Centres the frame on `area` (global coordinates, usually the main window's), first
     // shrinking the content so that the frame fits inside it.
     void placeInside(const QRect& area);
+    // Where a dialog opened from `window` may lie: the part of the frame of the window the
+    // operator works in (the first window above any dialogs that opened one another) that
+    // lies on its screen (the screen's available area when none does). Invalid without a
+    // window.
+    static QRect areaOver(const QWidget* window);
+    // Places a dialog of the given size opened from `window`: centred on the opening window,
+    // moved inside areaOver(window), its top left kept inside when it is larger.
+    static QPoint placeOver(const QWidget* window, const QSize& size);
+    // The window a dialog opened without a widget at hand goes over: the active modal dialog,
+    // else the active window; null when the application has neither.
+    static QWidget* openerWindow();
+
+    // A frame with a parent that nobody placed opens centred over the parent's window,
+    // shortened to fit the window the operator works in and moved inside it and its screen.
+    void setVisible(bool visible) override;
 
     // Escape ends the dialog with the content's escape result, and does nothing while
     // closing is disabled (the title bar's close button is off).

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -17,8 +19,12 @@ const int kShortCaptionSpacing = 5;
 
 }  // namespace
 
-HomeToolButton::HomeToolButton(QWidget* parent) : QWidget(parent), m_caption(new QLabel(this))
+HomeToolButton::HomeToolButton(QWidget* parent) : QAbstractButton(parent), m_caption(new QLabel(this))
 {
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!m_disabled) emit mouseClicked(m_id);
+    });
     m_caption->setWordWrap(true);
     m_caption->setAlignment(Qt::AlignHCenter);
     installEventFilter(this);
@@ -30,6 +36,9 @@ void HomeToolButton::setTextAndID(QString text, int id)
 {
     m_id = id;
     m_caption->setText(text);
+    // The button's own text (drawn by the caption) names it.
+    setText(text);
+    setAccessibleName(text);
 }
 
 void HomeToolButton::setStatusIcon(QString normal, QString hover, QString pressed,
@@ -103,10 +112,30 @@ bool HomeToolButton::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void HomeToolButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void HomeToolButton::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void HomeToolButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 void HomeToolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QString& path = m_hoverState == 1 ? m_hover : m_normal;
+    // The focused tile shows its hover picture, as the pointer over it would.
+    const QString& path = m_hoverState == 1 || hasFocus() ? m_hover : m_normal;
     if (m_renderer != nullptr) {
         // A failed load leaves the renderer invalid, and an invalid renderer draws nothing.
         m_renderer->load(path);

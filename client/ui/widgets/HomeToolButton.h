@@ -1,15 +1,16 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QString>
-#include <QWidget>
 
 class QLabel;
 class QSvgRenderer;
 
 // Large picture button of the home page: a picture that changes under the pointer and a
 // word-wrapped caption below it. It reports entry, exit and presses with the number of the
-// page it opens; it has no checked, pressed or focus state of its own.
-class HomeToolButton : public QWidget
+// page it opens; it has no checked or pressed state of its own. A button named by its caption:
+// it takes the focus, and Enter, Space or an accessibility press act as a pointer press does.
+class HomeToolButton : public QAbstractButton
 {
     Q_OBJECT
 
@@ -33,6 +34,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The pointer acts on its press, in the event filter; the button's own handling of it
+    // would click a second time on the release.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int m_id = -1;

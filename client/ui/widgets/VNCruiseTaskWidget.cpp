@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "BoundedImageReader.h"
+#include "ButtonAccessibleNames.h"
 #include "PlainText.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
@@ -17,6 +18,8 @@ constexpr int kBarMinHeight = 35;
 constexpr int kButtonIconSize = 20;
 // A tile is never drawn larger than this: its picture is decoded at most this size.
 constexpr int kPictureMaxSide = 512;
+constexpr int kEditTextId = 1201;
+constexpr int kDeleteTextId = 39;
 }  // namespace
 
 VNCruiseTaskWidget::VNCruiseTaskWidget(const QString& picturePath, bool showBar, QWidget* parent) : QFrame(parent)
@@ -30,6 +33,8 @@ VNCruiseTaskWidget::VNCruiseTaskWidget(const QString& picturePath, bool showBar,
                                  kButtonIconSize, 6, 0);
     m_pBtnDel->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/delete")), 3,
                               kButtonIconSize, 6, 0);
+    ButtonAccessibleNames::setToolTip(m_pBtnModify, kEditTextId);
+    ButtonAccessibleNames::setToolTip(m_pBtnDel, kDeleteTextId);
     connect(m_pBtnModify, &SSToolButton::clicked, this, [this] { emit ModifyOrDelReq(true); });
     connect(m_pBtnDel, &SSToolButton::clicked, this, [this] { emit ModifyOrDelReq(false); });
 }

@@ -1,6 +1,9 @@
 #include "VNFileDialog.h"
 
+#include "Dialog_Base.h"
 #include "VnItemDelegate.h"
+
+#include <algorithm>
 
 #include <QDir>
 
@@ -19,7 +22,10 @@ int runModal(QFileDialog& dialog, const VNFileDialog&)
 
 }  // namespace
 
-VNFileDialog::VNFileDialog(QObject* parent) : QObject(parent), m_strDir(QDir::homePath()) {}
+VNFileDialog::VNFileDialog(QWidget* window)
+    : m_strDir(QDir::homePath()), m_window(window != nullptr ? window->window() : nullptr)
+{
+}
 
 VNFileDialog::~VNFileDialog()
 {
@@ -38,7 +44,7 @@ void VNFileDialog::showDialog()
     if (m_pDialog != nullptr) {
         return;
     }
-    m_pDialog = new QFileDialog(nullptr, QString(), QString(), QString());
+    m_pDialog = new QFileDialog(m_window, QString(), QString(), QString());
     m_pDialog->setFileMode(m_fileMode);
     m_pDialog->setDirectory(m_strDir);
     m_pDialog->setAcceptMode(m_acceptMode);
@@ -67,6 +73,8 @@ void VNFileDialog::showDialog()
         m_pDialog->selectFile(m_strFile);
     }
 
+    placeOverWindow();
+
     const Runner run = runner() ? runner() : Runner(runModal);
     if (run(*m_pDialog, *this) != QDialog::Accepted) {
         return;
@@ -76,9 +84,21 @@ void VNFileDialog::showDialog()
     m_strSelFilter = m_pDialog->selectedNameFilter();
 }
 
-QString VNFileDialog::chooseFolder(const QString& start)
+void VNFileDialog::placeOverWindow()
 {
-    VNFileDialog dialog;
+    const QRect area = Dialog_Base::areaOver(m_window);
+    if (!area.isValid()) {
+        return;
+    }
+    m_pDialog->ensurePolished();
+    const QSize wanted = m_pDialog->size().expandedTo(m_pDialog->sizeHint());
+    m_pDialog->resize(std::min(wanted.width(), area.width()), std::min(wanted.height(), area.height()));
+    m_pDialog->move(Dialog_Base::placeOver(m_window, m_pDialog->size()));
+}
+
+QString VNFileDialog::chooseFolder(QWidget* window, const QString& start)
+{
+    VNFileDialog dialog(window);
     dialog.m_fileMode = QFileDialog::Directory;
     dialog.m_strDir = start;
     dialog.showDialog();

@@ -39,7 +39,7 @@ void VnFileComboBox::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    VNFileDialog dialog;
+    VNFileDialog dialog(window());
     dialog.m_fileMode = m_fileMode;
     dialog.m_strDir = m_currentDir;
     if (m_useFileOption) {

@@ -117,9 +117,9 @@ void Widget_ConfirmBox::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
-bool Widget_ConfirmBox::confirmed(const QString& text, const QString& title)
+bool Widget_ConfirmBox::confirmed(const QString& text, const QString& title, QWidget* window)
 {
-    Dialog_Base dialog(new Widget_ConfirmBox(text), title);
+    Dialog_Base dialog(new Widget_ConfirmBox(text), title, window);
     dialog.setWindowModality(Qt::ApplicationModal);
     return dialog.exec() == kResultConfirmed;
 }

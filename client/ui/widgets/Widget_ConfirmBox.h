@@ -24,8 +24,8 @@ public:
                                bool showCheckBox = false, const QString& checkText = QString());
     ~Widget_ConfirmBox() override;
 
-    // Asks TEXT in a modal frame titled TITLE; true only for Yes.
-    static bool confirmed(const QString& text, const QString& title);
+    // Asks TEXT in a modal frame titled TITLE over WINDOW; true only for Yes.
+    static bool confirmed(const QString& text, const QString& title, QWidget* window);
 
     // Escape is a way of saying no: it must never give the Yes value 0.
     int escapeResult() const override;

@@ -95,7 +95,7 @@ TEST_F(MapListTest, TheAddTileAddsMapsOnALeftPressOnly)
         ++dialogs;
         dialog.reject();
     });
-    QTest::mousePress(list.addTile(), Qt::RightButton);
+    QTest::mouseClick(list.addTile(), Qt::RightButton);
     QTest::qWait(100);
     EXPECT_EQ(dialogs, 0);
     if (dialogs == 0) StopAnswering(watch);
@@ -110,7 +110,7 @@ TEST_F(MapListTest, TheAddTileAddsMapsOnALeftPressOnly)
         add->setChosenFiles({a, b});
         add->findChildren<QPushButton*>(QStringLiteral("tablebtn")).first()->click();
     });
-    QTest::mousePress(list.addTile(), Qt::LeftButton);
+    QTest::mouseClick(list.addTile(), Qt::LeftButton);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(tileNames(list), QStringList({"Floor(0)", "Floor(1)"}));
     EXPECT_EQ(model.toList().size(), 2);

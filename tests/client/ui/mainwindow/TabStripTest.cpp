@@ -6,6 +6,7 @@
 #include "MimeData.h"
 #include "VnPushButton.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
@@ -56,6 +57,17 @@ int dropAt(TitleBar& bar, int x, const QMimeData& data, bool* accepted = nullptr
         *accepted = drop.isAccepted();
     }
     return dragIn.isEmpty() ? -100 : dragIn.first().at(0).toInt();
+}
+
+void shownPress(VNTab* tab)
+{
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(tab);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->actionInterface(), nullptr);
+    // The press is animated: the click comes a moment later.
+    QSignalSpy clicked(tab, &QAbstractButton::clicked);
+    shown->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait(5000));
 }
 
 } // namespace
@@ -372,4 +384,38 @@ TEST_F(TabStripTest, SwitchUserNeedsASecondAccount)
     bar.switchUser();
     EXPECT_EQ(formsBuilt, 1);
     EXPECT_EQ(dialogsRun, 1);
+}
+
+// A tab is a button named by its page: it takes the focus, and Enter, Return or Space on it
+// (or an accessibility press) brings its page forward; a tab switched off does nothing.
+TEST_F(TabStripTest, KeysOnATabBringItsPageForward)
+{
+    TitleBar bar(nullptr);
+    bar.fixFirstTab(false);
+    wintest::setRoom(bar, 400);
+    appendTabs(bar, 4);
+    bar.show();
+    const struct {
+        int tab;
+        Qt::Key key;
+        bool enabled;
+        int current;
+    } presses[] = {
+        {1, Qt::Key_Return, true, 1}, {3, Qt::Key_Enter, true, 3}, {0, Qt::Key_Space, true, 0},
+        {2, Qt::Key_Return, false, 0},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.tab);
+        VNTab* tab = bar.tabAt(p.tab);
+        EXPECT_TRUE(tab->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(tab);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("tab %1").arg(p.tab));
+        tab->setEnabled(p.enabled);
+        QTest::keyClick(tab, p.key);
+        EXPECT_EQ(bar.currentIndex(), p.current);
+        tab->setEnabled(true);
+    }
+    shownPress(bar.tabAt(2));
+    EXPECT_EQ(bar.currentIndex(), 2);
 }

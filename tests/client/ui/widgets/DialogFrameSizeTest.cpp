@@ -188,3 +188,53 @@ TEST(DialogFrameSize, APlacedFrameIsCentredInsideTheWindowAndShrunkToIt)
         EXPECT_EQ(frame.getDialogTitle()->width(), c.frame.width());
     }
 }
+
+// A frame with a parent opens over the parent's window: centred on it, shortened to fit the
+// part of the window's frame that lies on its screen and moved inside that part; a frame its
+// caller placed keeps its place.
+TEST(DialogFrameSize, AFrameOpensCentredOverItsWindowAndInsideTheScreen)
+{
+    const QRect screenArea(0, 0, 1920, 1080);
+    ScreenOverride screen(screenArea);
+    const struct {
+        QRect window;
+        QSize content;
+        bool shortened;
+        bool centred;  // else centred on the window's height and pushed to the area's right edge
+    } cases[] = {
+        {QRect(0, 0, 1062, 720), QSize(300, 120), false, true},
+        {QRect(0, 0, 500, 400), QSize(800, 600), true, true},
+        {QRect(1500, 600, 1062, 720), QSize(300, 120), false, false},  // partly off the screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.x() + c.content.width());
+        QWidget window;
+        auto* opener = new QWidget(&window);
+        window.setGeometry(c.window);
+        window.show();
+        QApplication::processEvents();
+        const QRect area = window.frameGeometry() & screenArea;
+        Dialog_Base frame(contentOfSize(c.content.width(), c.content.height()), QStringLiteral("Question"), opener);
+        frame.show();
+        QApplication::processEvents();
+        const QRect placed = frame.frameGeometry();
+        EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height();
+        if (c.centred) {
+            EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1);
+            EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1);
+        } else {
+            EXPECT_EQ(placed.right(), area.right());
+            EXPECT_LE(std::abs(placed.center().y() - window.frameGeometry().center().y()), 1);
+        }
+        if (c.shortened) EXPECT_EQ(placed.size(), area.size());
+    }
+    QWidget window;
+    window.setGeometry(0, 0, 1062, 720);
+    window.show();
+    Dialog_Base placedByCaller(contentOfSize(300, 120), QStringLiteral("Question"), &window);
+    placedByCaller.move(5, 7);
+    placedByCaller.show();
+    QApplication::processEvents();
+    EXPECT_EQ(placedByCaller.pos(), QPoint(5, 7));
+}

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,7 +70,7 @@ protected:
 
 TEST_F(FileDialogTest, StartsFromTheHomeFolderInAnyFileMode)
 {
-    VNFileDialog w;
+    VNFileDialog w(nullptr);
     EXPECT_EQ(w.m_strDir, QDir::homePath());
     EXPECT_EQ(w.m_fileMode, QFileDialog::AnyFile);
     EXPECT_EQ(w.m_acceptMode, QFileDialog::AcceptOpen);
@@ -79,7 +81,7 @@ TEST_F(FileDialogTest, StartsFromTheHomeFolderInAnyFileMode)
 TEST_F(FileDialogTest, AcceptedChoiceFillsTheResultsAndTheDialogRunsOnce)
 {
     FileDialogRunnerScope scope(recorder(file, QDialog::Accepted, QStringLiteral("*.xml")));
-    VNFileDialog w;
+    VNFileDialog w(nullptr);
     w.m_fileMode = QFileDialog::ExistingFile;
     w.m_acceptMode = QFileDialog::AcceptSave;
     w.m_strDir = dir.path();
@@ -120,7 +122,7 @@ TEST_F(FileDialogTest, FiltersByMode)
     };
     for (const Case& c : cases) {
         FileDialogRunnerScope scope(recorder(QString(), QDialog::Rejected));
-        VNFileDialog w;
+        VNFileDialog w(nullptr);
         w.m_fileMode = c.mode;
         w.m_strFilter = QStringLiteral("*.xml");
         w.m_filters = c.filters;
@@ -133,7 +135,7 @@ TEST_F(FileDialogTest, OptionAppliesOnlyWhenAskedFor)
 {
     for (bool use : {false, true}) {
         FileDialogRunnerScope scope(recorder(QString(), QDialog::Rejected));
-        VNFileDialog w;
+        VNFileDialog w(nullptr);
         w.m_fileMode = QFileDialog::Directory;
         w.m_option = QFileDialog::ShowDirsOnly;
         w.m_bUseOption = use;
@@ -145,7 +147,7 @@ TEST_F(FileDialogTest, OptionAppliesOnlyWhenAskedFor)
 TEST_F(FileDialogTest, CancelLeavesTheResults)
 {
     FileDialogRunnerScope scope(recorder(file, QDialog::Rejected));
-    VNFileDialog w;
+    VNFileDialog w(nullptr);
     w.m_strDir = dir.path();
     w.m_strFile = QStringLiteral("before");
     w.showDialog();
@@ -168,7 +170,7 @@ TEST_F(FileDialogTest, EmptyRunnerRunsTheDialogModally)
         }
     });
     closer.start(10);
-    VNFileDialog w;
+    VNFileDialog w(nullptr);
     w.m_strDir = dir.path();
     w.showDialog();
     EXPECT_TRUE(closed);
@@ -176,3 +178,35 @@ TEST_F(FileDialogTest, EmptyRunnerRunsTheDialogModally)
 }
 
 }  // namespace
+
+// The dialog belongs to the window that opens it (any widget of it stands for it) and opens
+// centred on it, no larger than it, inside its screen.
+TEST_F(FileDialogTest, OpensOverTheWindowThatOpensItAndFitsInsideIt)
+{
+    const struct {
+        QRect window;
+    } cases[] = {{QRect(0, 0, 700, 500)}, {QRect(150, 80, 600, 450)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        QWidget window;
+        auto* inner = new QWidget(&window);
+        window.setGeometry(c.window);
+        window.show();
+        QApplication::processEvents();
+        QWidget* parent = nullptr;
+        QRect placed;
+        FileDialogRunnerScope scope([&](QFileDialog& d, const VNFileDialog&) {
+            parent = d.parentWidget();
+            placed = d.frameGeometry();
+            return int(QDialog::Rejected);
+        });
+        VNFileDialog w(inner);
+        w.showDialog();
+        EXPECT_EQ(parent, &window);
+        const QRect area = window.frameGeometry();
+        EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                           << placed.height();
+        EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1);
+        EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1);
+    }
+}

@@ -2,6 +2,7 @@
 // where its caption sits.
 #include "HomeToolButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -10,6 +11,9 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,47 @@ TEST_F(HomeToolButtonTest, UnreadablePictureGivesAnEmptyButton)
     EXPECT_EQ(s.size(), QSize(0, 0));
     s.resize(10, 10);
     EXPECT_FALSE(s.grab().isNull());
+}
+
+// A tile is a button the keyboard and assistive technology use: named by its caption, it takes
+// the focus and opens its page once for Enter, Return, Space or an accessibility press, and once
+// for a pointer click (on the press, not again on the release); a disabled tile opens nothing.
+TEST_F(HomeToolButtonTest, KeysAndAccessibilityPressOpenThePageOnce)
+{
+    const struct {
+        const char* how;
+        std::function<void(HomeToolButton&)> press;
+    } presses[] = {
+        {"Enter", [](HomeToolButton& b) { QTest::keyClick(&b, Qt::Key_Enter); }},
+        {"Return", [](HomeToolButton& b) { QTest::keyClick(&b, Qt::Key_Return); }},
+        {"Space", [](HomeToolButton& b) { QTest::keyClick(&b, Qt::Key_Space); }},
+        {"accessibility", [](HomeToolButton& b) {
+             QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&b);
+             ASSERT_NE(shown, nullptr);
+             ASSERT_NE(shown->actionInterface(), nullptr);
+             // The press is animated: the click comes a moment later.
+             QSignalSpy clicked(&b, &QAbstractButton::clicked);
+             shown->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             ASSERT_TRUE(clicked.count() > 0 || clicked.wait(5000));
+         }},
+        {"pointer", [](HomeToolButton& b) { QTest::mouseClick(&b, Qt::LeftButton); }},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.how);
+        for (const bool disabled : {false, true}) {
+            HomeToolButton b;
+            b.setTextAndID(QStringLiteral("Live View"), 7);
+            b.setStatusIcon(png("p.png", 80, Qt::red), QString(), QString(), QString());
+            b.setDisable(disabled);
+            b.show();
+            QSignalSpy clicked(&b, &HomeToolButton::mouseClicked);
+            EXPECT_TRUE(b.focusPolicy() & Qt::TabFocus);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(&b)->text(QAccessible::Name), QStringLiteral("Live View"));
+            p.press(b);
+            ASSERT_EQ(clicked.count(), disabled ? 0 : 1);
+            if (!disabled) EXPECT_EQ(clicked.first().first().toInt(), 7);
+        }
+    }
 }
 
 }  // namespace

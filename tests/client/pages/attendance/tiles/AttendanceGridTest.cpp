@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QJsonObject>
 #include <QLabel>
@@ -77,6 +78,10 @@ TEST_F(AttendanceGrid, FillTitlesTilesWithTheirNamesOrTheirPlaceAndReportsOnlyTh
     for (vnAttendanceFaceImageWidget* tile : tiles) {
         EXPECT_EQ(tile->kind(), 0);
         EXPECT_TRUE(tile->findChild<QFrame*>("m_pFrameBottom")->isHidden());
+        // The check box shows no text: assistive technology reads it by the tile's person.
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(tile->findChild<QCheckBox*>("m_pChkSel"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(QAccessible::Name), tile->getTitleText());
     }
     EXPECT_EQ(selected(true), QList<qint64>({5}));
     EXPECT_EQ(selected(false), QList<qint64>({5, 7, 8, 9, 9}));

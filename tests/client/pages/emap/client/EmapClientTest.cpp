@@ -67,7 +67,7 @@ void addMaps(VNSelMapWidget* list, const QString& name, const QStringList& files
         click(add->findChildren<QPushButton*>(QStringLiteral("tablebtn")).first());
         if (inspect) inspect(frame);
     });
-    QTest::mousePress(list->addTile(), Qt::LeftButton);
+    QTest::mouseClick(list->addTile(), Qt::LeftButton);
     QApplication::processEvents();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -203,6 +204,16 @@ TEST_F(AlarmListTest, KeepsTheNewest200CardsOnTop)
     EXPECT_EQ(list.card(0)->m_pLabCh->text(), "CH201");
     EXPECT_EQ(list.card(199)->m_pLabCh->text(), "CH2");
     EXPECT_EQ(list.item(0)->sizeHint(), QSize(202, 152));
+    // Assistive technology reads each row as its card: the card's one-line name.
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->tableInterface(), nullptr);
+    for (int row : {0, 199}) {
+        QAccessibleInterface* cell = shown->tableInterface()->cellAt(row, 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(list.card(row)->accessibleName().isEmpty());
+        EXPECT_EQ(cell->text(QAccessible::Name), list.card(row)->accessibleName());
+    }
 }
 
 TEST_F(AlarmListTest, PressPausesTheIntakeUntilTheIntervalAfterThePress)

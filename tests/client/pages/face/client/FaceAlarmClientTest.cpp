@@ -647,6 +647,7 @@ TEST(FaceAlarmClient, PlaybackOnACardPlaysTheRecordingAroundTheAlarmOrSaysThereI
 
         QString title;
         QSize size;
+        QRect area;
         bool playing = false;
         devsim::SimPlaybackOpening opening;
         bool closed = false;
@@ -654,6 +655,7 @@ TEST(FaceAlarmClient, PlaybackOnACardPlaysTheRecordingAroundTheAlarmOrSaysThereI
             auto* window = qobject_cast<Widget_Playback_Fisheye*>(frame->getMainWidget());
             title = titleOf(frame);
             size = window->size();
+            area = Dialog_Base::areaOver(frame->parentWidget());
             playing = liveclient::WaitUntil(
                 [&] {
                     return window->video()->m_bPlaying && !run.sim().Playback().Openings().empty() &&
@@ -669,7 +671,11 @@ TEST(FaceAlarmClient, PlaybackOnACardPlaysTheRecordingAroundTheAlarmOrSaysThereI
         ASSERT_TRUE(rightClick(list, 0));
         ASSERT_TRUE(liveclient::WaitUntil([&] { return closed; }, 2 * kWaitMs)) << "no playback window opened";
         EXPECT_TRUE(title.contains(text(427))) << title.toStdString();
-        EXPECT_EQ(size, QSize(1027, 768));
+        // 1027 x 768, shortened to fit the main window the frame opens over.
+        ASSERT_TRUE(area.isValid()) << "the playback window has no window";
+        EXPECT_EQ(size.width(), std::min(1027, area.width()));
+        EXPECT_LE(size.height(), std::min(768, area.height()));
+        EXPECT_GE(size.height(), std::min(768, area.height()) - 40);
         EXPECT_TRUE(playing) << "the recording does not play";
         EXPECT_EQ(run.sim().Playback().Openings().size(), 1u);
         EXPECT_EQ(opening.channel, 0u);

@@ -177,8 +177,9 @@ TEST(FaceDbButtonLooks, DatabaseRowButtonsShowOneStatePictureEach)
     VNFaceConfigDateBaseModel model;
     model.initData();
     ASSERT_EQ(model.rowCount(), 1);
+    // The import (left) sends up to the device, the backup (right) brings down from it.
     CheckButtons<VNFaceConfigDataBaseDelegate>(&model,
-                                               {{"faceID/Download", VNFaceConfigDataBaseDelegate::kLeftButton},
-                                                {"faceID/Upload", VNFaceConfigDataBaseDelegate::kRightButton}});
+                                               {{"faceID/Upload", VNFaceConfigDataBaseDelegate::kLeftButton},
+                                                {"faceID/Download", VNFaceConfigDataBaseDelegate::kRightButton}});
     QToolTip::hideText();
 }
