@@ -106,6 +106,8 @@ void stuckManySnapsPlan(devsim::CSimFaceAnalytics& analytics)
     manySnapsPlan(analytics);
     analytics.SameBatches();
     analytics.CountAbove("AI_searchSnapedFaces", 0x7FFFFFFF - 250);
+}
+
 // The picture file a person's name points at (set by the test before the client starts).
 std::string g_pointedAt;
 
@@ -550,6 +552,9 @@ TEST(AttendanceClient, AWalkEndsAtTheFirstBatchThatBringsNothingNew)
         ASSERT_GE(a, 0);
         EXPECT_EQ(Model_ServiceLocator::getAttendModel()->getAttendanceForIndex(a)->m_records.size(), 200);
         EXPECT_EQ(ratings(a), (QList<int>{4, 4, 4, 4, 8, 1, 1}));
+    });
+}
+
 // A person named "<b>x</b><img src=\"file://...\">": the tile's tool tip reads the name as
 // the device sent it, and hovering the tile shows it without the client opening the file.
 TEST(AttendanceClient, AToolTipShowsAMarkupNameAsSentAndOpensNoFile)
