@@ -203,7 +203,7 @@ void VNFaceID::Init()
     ui.m_pLabDevName->setText(text(kDeviceNameTextId));
     ui.m_pLabDevNameEx->setText(text(kDeviceNameTextId));
     ui.label->setText(text(kSortTextId));
-    ui.m_pBtnBackup->setToolTip(text(kExportTextId));
+    ui.m_pBtnBackup->setToolTip(LoadStringFromID(kExportTextId));
 
     ui.m_pLabPage->setText(QStringLiteral("/0"));
     ui.m_pSortComboBox->addItem(QStringLiteral("Time+"), kSortAscending);

@@ -202,7 +202,7 @@ void VNRepeatVisitors::init()
     ui->m_pBtnNext->setBorderImage(png("faceID/next"), 3, 16, 6, 0);
     ui->m_pBtnLast->setBorderImage(png("faceID/last"), 3, 16, 6, 0);
     ui->m_pBtnBackup->setObjectName(QStringLiteral("compareOPBtn"));
-    ui->m_pBtnBackup->setToolTip(faceText::text(kTextExport));
+    ui->m_pBtnBackup->setToolTip(LoadStringFromID(kTextExport));
     // Icon buttons are named by their tool tips, for the pointer and for assistive technology.
     for (const auto& [button, textId] : {std::pair<QAbstractButton*, int>{ui->m_pBtnExit, kTextBack},
                                          {ui->m_pBtnFirst, kTextFirstPage}, {ui->m_pBtnPrev, kTextPrevPage},

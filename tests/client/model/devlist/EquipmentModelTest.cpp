@@ -12,6 +12,7 @@
 
 #include "DevListTestSupport.h"
 #include "DeviceIteminfo.h"
+#include "PlainText.h"
 #include "VNEquipmentModel.h"
 #include "XmlLanguage.h"
 
@@ -214,7 +215,9 @@ TEST(EquipmentModel, ColumnsAndRolesOfARow)
         {0, 6, Qt::UserRole + 4, 0},
         {1, 6, Qt::UserRole + 4, 2},
         {0, 6, Qt::UserRole + 5, 5},
-        {0, 2, Qt::ToolTipRole, QVariant()},
+        // A name, address, type or protocol cell holds its whole text as its tool tip, as plain text.
+        {0, 2, Qt::ToolTipRole, PlainText::toolTip("cam")},
+        {0, 6, Qt::ToolTipRole, QVariant()},
         // The status column's picture is read out as the status text.
         {0, 6, Qt::AccessibleTextRole, DeviceIteminfo::statusText(12, "3", "17")},
         {1, 6, Qt::AccessibleTextRole, DeviceIteminfo::statusText(nvr->m_loginStatus, "", "")},
