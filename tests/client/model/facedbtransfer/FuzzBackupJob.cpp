@@ -1,10 +1,12 @@
 // The backup job under random reply sequences: good chunks, refused chunks (with or without
 // data), data of a wrong length or not Base64, replies repeated or naming other positions,
 // size replies at any time, pauses, resumes, device failures and logins. The local file must
-// always hold exactly the bytes the job counts, those bytes must be the device's, each
-// request must ask for the next byte held with a size above 0, no request may go out while
-// one is unanswered, and success only comes with the whole database.
+// always hold exactly the bytes the job counts (and be gone once the size was unusable or 0),
+// those bytes must be the device's, each request must ask for the next byte held with a size
+// above 0, no request may go out while one is unanswered, and success only comes with the
+// whole database.
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -34,6 +36,11 @@ struct Run {
     // `wasWaiting`: a request was unanswered before a pause or resume made this step.
     void check(const FaceDbStep& step, bool wasWaiting = false)
     {
+        // A device without a database, or with an unusable size, leaves no file at all.
+        if (job->phase() == FaceDbBackupJob::Phase::Failed) {
+            if (QFile::exists(path)) std::abort();
+            return;
+        }
         const QByteArray file = ReadAll(path);
         if (file.size() != job->held() || file != db.left(file.size())) std::abort();
         if (job->held() > job->fileSize() && job->phase() != FaceDbBackupJob::Phase::Idle &&
