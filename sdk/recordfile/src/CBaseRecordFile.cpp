@@ -28,7 +28,9 @@ CBaseRecordFile::Format CBaseRecordFile::FormatFromPath(const char* path)
     if (path == nullptr) {
         return FormatNone;
     }
-    const char* dot = std::strrchr(path, '.');
+    // The extension is the file name's own: a dot in a folder's name is no extension.
+    const char* slash = std::strrchr(path, '/');
+    const char* dot = std::strrchr(slash == nullptr ? path : slash + 1, '.');
     if (dot == nullptr) {
         return FormatNone;
     }

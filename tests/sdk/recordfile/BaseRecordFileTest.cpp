@@ -30,6 +30,8 @@ TEST(RecordFileFormat, ChosenByTheTextAfterTheLastDot)
         {"/rec/a.av", CBaseRecordFile::FormatPrivate},
         {"/rec/a.", CBaseRecordFile::FormatPrivate},
         {"/rec/noextension", CBaseRecordFile::FormatNone},
+        {"/rec.avi/noextension", CBaseRecordFile::FormatNone},
+        {"/rec.d/a.mp4", CBaseRecordFile::FormatMP4},
         {nullptr, CBaseRecordFile::FormatNone},
     };
     for (const auto& c : cases) {

@@ -15,9 +15,18 @@
 
 namespace {
 
+// Where the file name's extension begins (its dot), or npos: a dot in a folder's name is no
+// extension.
+std::size_t ExtensionDot(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string::npos : dot;
+}
+
 bool HasDot(const std::string& path)
 {
-    return path.find('.') != std::string::npos;
+    return ExtensionDot(path) != std::string::npos;
 }
 
 bool Exists(const std::string& path)
@@ -44,7 +53,7 @@ CLocalRecorder::~CLocalRecorder() = default;
 
 std::string CLocalRecorder::RollOverName(const std::string& path, uint64_t timeStamp)
 {
-    const std::size_t dot = path.rfind('.');
+    const std::size_t dot = ExtensionDot(path);
     if (dot == std::string::npos) {
         return std::string();
     }

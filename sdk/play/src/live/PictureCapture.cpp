@@ -42,7 +42,9 @@ int CPictureCapture::Deliver(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S_
 
 int CPictureCapture::FormatOfPath(const char* path)
 {
-    const char* dot = path == nullptr ? nullptr : std::strrchr(path, '.');
+    // The extension is the file name's own: a dot in a folder's name is no extension.
+    const char* slash = path == nullptr ? nullptr : std::strrchr(path, '/');
+    const char* dot = path == nullptr ? nullptr : std::strrchr(slash == nullptr ? path : slash + 1, '.');
     if (dot == nullptr) {
         return -1;
     }

@@ -46,6 +46,8 @@ TEST(LocalRecorder, RollOverNameCarriesTheRoundedUtcSecond)
     EXPECT_EQ(CLocalRecorder::RollOverName("/r/cam.rf", kT), "/r/cam_2023-11-14-22-15-24.rf");
     EXPECT_EQ(CLocalRecorder::RollOverName("/r/cam.1.mp4", kT - 200000), "/r/cam.1_2023-11-14-22-15-23.mp4");
     EXPECT_EQ(CLocalRecorder::RollOverName("/r/cam", kT), "");
+    EXPECT_EQ(CLocalRecorder::RollOverName("/r.d/cam", kT), "");
+    EXPECT_EQ(CLocalRecorder::RollOverName("/r.d/cam.rf", kT), "/r.d/cam_2023-11-14-22-15-24.rf");
 }
 
 TEST(LocalRecorder, RefusesWhatCouldNeverBeWritten)
