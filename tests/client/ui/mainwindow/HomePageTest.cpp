@@ -180,8 +180,7 @@ TEST_F(HomePage, SuperUserSeesEightButtonsInEachPanel)
     EXPECT_EQ(button("m_pBtnPreview")->size(), QSize(116, 116));
 }
 
-// In the main window's smallest page area the tiles of a panel are wider than the page: the
-// panels scroll, and every tile can be brought whole into view.
+// In the main window's smallest page area every tile can be brought whole into view.
 TEST_F(HomePage, InTheSmallestWindowEveryTileScrollsWholeIntoView)
 {
     open();
