@@ -70,9 +70,9 @@ VNPlayBackImageWidget::VNPlayBackImageWidget(const QByteArray& picture, int chan
     m_pLabChannel->move((width() - kLabelWidth) / 2, height() - 50);
     m_pBtnDownload = new SSToolButton(this);
     m_pBtnDownload->setFixedSize(kButtonSize, kButtonSize);
-    // Normal, hover, pressed and disabled side by side.
-    m_pBtnDownload->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Download")), 3, kButtonSize,
-                                   kFourStates, 0);
+    // Normal, hover, pressed and disabled side by side; a light arrow, as it lies on the picture.
+    m_pBtnDownload->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/PictureDownload")), 3,
+                                   kButtonSize, kFourStates, 0);
     m_pBtnDownload->move(width() - 50, height() - 70);
     connect(m_pBtnDownload, &QToolButton::clicked, this, &VNPlayBackImageWidget::DownLoadPic);
     setBorder(false);

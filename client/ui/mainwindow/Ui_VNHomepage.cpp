@@ -13,16 +13,17 @@
 #include <initializer_list>
 
 #include "HomeToolButton.h"
+#include "VNFlowlayout.h"
 
 namespace {
 
 constexpr int kPageWidth = 1233;
 constexpr int kPageHeight = 592;
-constexpr int kPageMinimumWidth = 1000;
 constexpr int kPageSpacing = 20;
 constexpr int kPageMargin = 10;
 constexpr int kPanelMinimumHeight = 200;
-constexpr int kButtonRowSpacing = 16;
+// Narrow enough for eight tiles in one row of the smallest window.
+constexpr int kButtonRowSpacing = 12;
 constexpr int kButtonRowTopMargin = 15;
 constexpr int kButtonRowBottomMargin = 25;
 constexpr int kButtonMinimumWidth = 112;
@@ -31,8 +32,6 @@ constexpr int kButtonHeight = 136;
 constexpr int kInfoBarMinimumWidth = 740;
 constexpr int kInfoBarMinimumHeight = 52;
 constexpr int kInfoIconSide = 27;
-// A negative margin leaves that side to the style.
-constexpr int kStyleMargin = -1;
 
 QSpacerItem* makeHorizontalSpacer(int width)
 {
@@ -73,17 +72,18 @@ QHBoxLayout* titleRow(QLabel* title, const char* name)
     return row;
 }
 
-QHBoxLayout* buttonRow(const char* name, std::initializer_list<HomeToolButton*> buttons)
+// The tiles of a panel, centred, wrapping into further rows where the page is narrower than
+// one row of them.
+VNFlowlayout* buttonRow(const char* name, std::initializer_list<HomeToolButton*> buttons)
 {
-    auto* row = new QHBoxLayout();
+    auto* row = new VNFlowlayout(0);
     row->setObjectName(QString::fromLatin1(name));
-    row->setSpacing(kButtonRowSpacing);
-    row->setContentsMargins(kStyleMargin, kButtonRowTopMargin, kStyleMargin, kButtonRowBottomMargin);
-    row->addItem(makeHorizontalSpacer(40));
+    row->setSpacings(kButtonRowSpacing, kButtonRowSpacing);
+    row->setAlignment(Qt::AlignHCenter);
+    row->setContentsMargins(0, kButtonRowTopMargin, 0, kButtonRowBottomMargin);
     for (HomeToolButton* button : buttons) {
         row->addWidget(button);
     }
-    row->addItem(makeHorizontalSpacer(40));
     return row;
 }
 
@@ -96,7 +96,8 @@ void Ui_VNHomepage::setupUi(QWidget* VNHomepage)
     }
     VNHomepage->resize(kPageWidth, kPageHeight);
 
-    // The panels scroll when the window is smaller than their tiles: no tile is cut off.
+    // The tiles wrap to the page's width and the panels scroll down when the window is lower
+    // than their rows: no tile is cut off.
     pageLayout = new QVBoxLayout(VNHomepage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_pScrollArea = new QScrollArea(VNHomepage);
@@ -106,7 +107,6 @@ void Ui_VNHomepage::setupUi(QWidget* VNHomepage)
     m_pScrollArea->viewport()->setAutoFillBackground(false);
     m_pContent = new QWidget;
     m_pContent->setObjectName(QStringLiteral("m_pContent"));
-    m_pContent->setMinimumSize(kPageMinimumWidth, 0);
     pageLayout->addWidget(m_pScrollArea);
 
     verticalLayout_3 = new QVBoxLayout(m_pContent);

@@ -9,6 +9,7 @@ class QSpacerItem;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+class VNFlowlayout;
 
 // The home page's form: the two panels of page buttons and the information bar (in a scroll
 // area, for windows smaller than the tiles), with the object names, sizes and spacings the
@@ -26,7 +27,7 @@ struct Ui_VNHomepage
     QVBoxLayout* verticalLayout = nullptr;
     QHBoxLayout* horizontalLayout_2 = nullptr;
     QLabel* m_pOperationTitleLab = nullptr;
-    QHBoxLayout* horizontalLayout_3 = nullptr;
+    VNFlowlayout* horizontalLayout_3 = nullptr;
     HomeToolButton* m_pBtnPreview = nullptr;
     HomeToolButton* m_pBtnRemotePlayBack = nullptr;
     HomeToolButton* m_pBtnLocalPlayBack = nullptr;
@@ -44,7 +45,7 @@ struct Ui_VNHomepage
     QVBoxLayout* verticalLayout_2 = nullptr;
     QHBoxLayout* horizontalLayout_4 = nullptr;
     QLabel* m_pConfigTitleLab = nullptr;
-    QHBoxLayout* horizontalLayout_5 = nullptr;
+    VNFlowlayout* horizontalLayout_5 = nullptr;
     HomeToolButton* m_pBtnDeviceManege = nullptr;
     HomeToolButton* m_pBtnAlarmConfig = nullptr;
     HomeToolButton* m_pBtnCruiseSetting = nullptr;

@@ -1,5 +1,7 @@
 #include "VNFlowlayout.h"
 
+#include <QPair>
+#include <QVector>
 #include <QWidget>
 
 #include <algorithm>
@@ -7,6 +9,13 @@
 namespace {
 constexpr int kDetachedHSpacing = 20;
 constexpr int kDetachedVSpacing = 10;
+
+// A widget hidden takes no place; a spacer, which has no widget, keeps its own.
+bool hiddenFlowWidget(QLayoutItem *item)
+{
+    const QWidget *wid = item->widget();
+    return wid != nullptr && wid->isHidden();
+}
 } // namespace
 
 VNFlowlayout::VNFlowlayout(QWidget *parent, int margin, int hSpacing, int vSpacing)
@@ -33,6 +42,13 @@ VNFlowlayout::~VNFlowlayout()
 void VNFlowlayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
+}
+
+void VNFlowlayout::setSpacings(int horizontal, int vertical)
+{
+    m_hSpace = horizontal;
+    m_vSpace = vertical;
+    invalidate();
 }
 
 int VNFlowlayout::horizontalSpacing() const
@@ -89,8 +105,10 @@ QSize VNFlowlayout::sizeHint() const
 QSize VNFlowlayout::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem *item : m_items)
-        size = size.expandedTo(item->minimumSize());
+    for (QLayoutItem *item : m_items) {
+        if (!hiddenFlowWidget(item))
+            size = size.expandedTo(item->minimumSize());
+    }
     const int m = contentsMargins().left();
     return size + QSize(2 * m, 2 * m);
 }
@@ -107,9 +125,22 @@ int VNFlowlayout::doLayout(const QRect &rect, bool testOnly) const
     int y = rect.y() + top;
     const int rightEdge = rect.right() - right;
     int lineHeight = 0;
+    const bool centred = (alignment() & Qt::AlignHCenter) != 0;
+
+    // The row being filled, placed when it is full: a centred row moves by half its free room.
+    QVector<QPair<QLayoutItem *, QRect>> row;
+    int rowRight = x0 - 1;
+    const auto placeRow = [&] {
+        const int shift = centred ? std::max(0, (rightEdge - rowRight) / 2) : 0;
+        for (const auto &placed : row)
+            placed.first->setGeometry(placed.second.translated(shift, 0));
+        row.clear();
+    };
 
     for (QLayoutItem *item : m_items) {
         const QWidget *wid = item->widget();
+        if (hiddenFlowWidget(item))
+            continue;
         int spaceX = horizontalSpacing();
         if (spaceX == -1 && wid)
             spaceX = wid->style()->layoutSpacing(QSizePolicy::PushButton,
@@ -124,16 +155,21 @@ int VNFlowlayout::doLayout(const QRect &rect, bool testOnly) const
         const QSize hint = item->sizeHint();
         int end = x + hint.width();
         if (end > rightEdge && lineHeight > 0) {
+            if (!testOnly)
+                placeRow();
             x = x0;
             y = y + lineHeight + spaceY;
             end = x + hint.width();
             lineHeight = 0;
         }
         if (!testOnly)
-            item->setGeometry(QRect(QPoint(x, y), hint));
+            row.append({item, QRect(QPoint(x, y), hint)});
+        rowRight = end - 1;
         lineHeight = std::max(lineHeight, hint.height());
         x = end + spaceX;
     }
+    if (!testOnly)
+        placeRow();
     return y + lineHeight - rect.y() + bottom;
 }
 

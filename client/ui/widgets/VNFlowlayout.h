@@ -5,7 +5,8 @@
 #include <QStyle>
 
 // Layout that places its items left to right and starts a new row when the next item would
-// pass the right edge. Every item keeps its size hint; the height follows from the width.
+// pass the right edge. Every item keeps its size hint; the height follows from the width. A
+// hidden widget takes no place. With Qt::AlignHCenter in alignment() each row is centred.
 class VNFlowlayout : public QLayout
 {
 public:
@@ -15,6 +16,8 @@ public:
     ~VNFlowlayout() override;
 
     void addItem(QLayoutItem *item) override;
+    // Replaces the spacings given at construction (-1: the style's).
+    void setSpacings(int horizontal, int vertical);
     int horizontalSpacing() const;
     int verticalSpacing() const;
     Qt::Orientations expandingDirections() const override;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -179,8 +180,7 @@ TEST_F(HomePage, SuperUserSeesEightButtonsInEachPanel)
     EXPECT_EQ(button("m_pBtnPreview")->size(), QSize(116, 116));
 }
 
-// In the main window's smallest page area the tiles of a panel are wider than the page: the
-// panels scroll, and every tile can be brought whole into view.
+// In the main window's smallest page area every tile can be brought whole into view.
 TEST_F(HomePage, InTheSmallestWindowEveryTileScrollsWholeIntoView)
 {
     open();
@@ -195,6 +195,42 @@ TEST_F(HomePage, InTheSmallestWindowEveryTileScrollsWholeIntoView)
         QApplication::processEvents();
         const QRect onPage(button(row.name)->mapTo(page.get(), QPoint()), button(row.name)->size());
         EXPECT_TRUE(page->rect().contains(onPage)) << "cut at " << onPage.right() << " of " << page->width();
+    }
+}
+
+// In the smallest window the tiles of either edition wrap to the width the page shows: none
+// lies beside the visible width, under the scroll bar or outside its panel, and each is
+// brought whole into view by scrolling down alone.
+TEST_F(HomePage, InTheSmallestWindowEveryTileLiesWithinTheVisibleWidth)
+{
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    for (const bool faceDatabases : {false, true}) {
+        SCOPED_TRACE(faceDatabases ? "with face databases" : "without face databases");
+        settings->m_bShowFaceConfigButton = faceDatabases;
+        open();
+        page->resize(VNWindBase::kMinWidth, VNWindBase::kMinHeight - 100);
+        QApplication::processEvents();
+        auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the page scrolls sideways";
+        QStringList seen;
+        for (const ButtonRow& row : kButtons) {
+            if (!shown(row.name)) continue;
+            SCOPED_TRACE(row.name);
+            HomeToolButton* tile = button(row.name);
+            seen << QString::fromLatin1(row.name);
+            const QRect inPanel = tile->geometry();
+            EXPECT_TRUE(tile->parentWidget()->rect().contains(inPanel)) << "cut by its panel";
+            scroll->ensureWidgetVisible(tile, 0, 0);
+            QApplication::processEvents();
+            EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+            const QRect inView(tile->mapTo(scroll->viewport(), QPoint()), tile->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
+                << "at " << inView.left() << ".." << inView.right() << ", " << inView.top() << ".." << inView.bottom()
+                << " of " << scroll->viewport()->width() << " x " << scroll->viewport()->height();
+        }
+        EXPECT_EQ(seen.contains(QStringLiteral("m_pBtnFaceConfig")), faceDatabases);
+        EXPECT_EQ(seen.size(), faceDatabases ? 17 : 16);
     }
 }
 

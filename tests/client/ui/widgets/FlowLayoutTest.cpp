@@ -70,12 +70,45 @@ TEST(FlowLayout, EmptyAndOutOfRange)
     EXPECT_EQ(layout->expandingDirections(), Qt::Orientations());
 }
 
+// A hidden widget takes neither place nor gap; a centred row moves by half its free room,
+// each row by its own.
+TEST(FlowLayout, HiddenWidgetsTakeNoPlaceAndCentredRowsShareTheirRoom)
+{
+    const struct {
+        Qt::Alignment alignment;
+        QRect a, c, d;
+    } cases[] = {
+        {Qt::Alignment(), QRect(0, 0, 100, 30), QRect(110, 0, 100, 30), QRect(0, 40, 100, 30)},
+        {Qt::AlignHCenter, QRect(20, 0, 100, 30), QRect(130, 0, 100, 30), QRect(75, 40, 100, 30)},
+    };
+    for (const auto &c : cases) {
+        QWidget host;
+        auto *layout = new VNFlowlayout(&host, 0, 10, 10);
+        QWidget *a = box(&host, 100, 30);
+        QWidget *hidden = box(&host, 100, 30);
+        QWidget *cc = box(&host, 100, 30);
+        QWidget *d = box(&host, 100, 30);
+        for (QWidget *w : {a, hidden, cc, d})
+            layout->addWidget(w);
+        hidden->hide();
+        layout->setAlignment(c.alignment);
+        EXPECT_EQ(layout->heightForWidth(250), 70);
+        layout->setGeometry(QRect(0, 0, 250, 70));
+        EXPECT_EQ(a->geometry(), c.a);
+        EXPECT_EQ(cc->geometry(), c.c);
+        EXPECT_EQ(d->geometry(), c.d);
+    }
+}
+
 TEST(FlowLayout, SpacingsWithAndWithoutParent)
 {
     VNFlowlayout detached(3, 1, 1);
     EXPECT_EQ(detached.horizontalSpacing(), 20);
     EXPECT_EQ(detached.verticalSpacing(), 10);
     EXPECT_EQ(detached.contentsMargins(), QMargins(3, 3, 3, 3));
+    detached.setSpacings(16, 4);
+    EXPECT_EQ(detached.horizontalSpacing(), 16);
+    EXPECT_EQ(detached.verticalSpacing(), 4);
 
     QWidget host;
     auto *layout = new VNFlowlayout(&host, 0, -1, -1);

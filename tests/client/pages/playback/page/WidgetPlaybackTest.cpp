@@ -348,6 +348,48 @@ TEST_F(PlaybackPage, TheStripFollowsTheSelectedWindow)
     EXPECT_FALSE(ui->m_pBtnPlay->isEnabled());
 }
 
+// Pixels of the button, as the page shows it, that stand out from the page's background; the
+// faint grey of a disabled picture still does.
+int pixelsStandingOut(Widget_Playback& page, QWidget* button)
+{
+    const QImage shown = page.grab(QRect(button->mapTo(&page, QPoint()), button->size())).toImage();
+    const QColor background = page.palette().color(QPalette::Window);
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            const int apart = std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                                        std::abs(c.blue() - background.blue())});
+            count += apart > 24 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Each strip button is drawn before a search and after it, enabled or not, without the pointer
+// passing over it.
+TEST_F(PlaybackPage, TheStripButtonsAreDrawnBeforeAndAfterASearch)
+{
+    page->show();
+    Ui::Widget_Playback* ui = page->form();
+    const QList<QWidget*> strip = {ui->m_pBtnDownload,   ui->m_pBtnClipVideo, ui->m_pBtnPlay,
+                                   ui->m_pBtnStop,       ui->m_pBtnFaster,    ui->m_pBtnSlower,
+                                   ui->m_pBtnPlaySingle, ui->m_pBtnReverse,   ui->m_pBtnSound};
+    const auto allDrawn = [&](const char* when) {
+        for (QWidget* button : strip) {
+            EXPECT_GT(pixelsStandingOut(*page, button), 20)
+                << button->objectName().toStdString() << " blank " << when << " (enabled "
+                << button->isEnabled() << ")";
+        }
+    };
+    allDrawn("before a search");
+    recordToday(0, 1);
+    searchChannels(1);
+    page->setControlBtnEnable(true);
+    ASSERT_TRUE(ui->m_pBtnDownload->isEnabled());
+    allDrawn("after a search");
+}
+
 TEST_F(PlaybackPage, TheSoundPanelOpensOnlyForAPlayingWindow)
 {
     page->show();
