@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
+#include "FileSearch.h"
 #include "GlAvailable.h"
 #include "LocalVideoTestSupport.h"
 #include "MediaTools.h"
@@ -65,6 +67,34 @@ TEST(LocalVideoFiles, AClipAndACaptureAreNamedAfterThePlayTime)
     EXPECT_EQ(LastToast(), shot);
     EXPECT_EQ(LastPopupKind(), kPopupCapture);
     EXPECT_TRUE(Pump([&] { return QFile::exists(shot); }, 5000)) << shot.toStdString();
+}
+
+// A plain file where the clip's or the capture's folder goes: each is refused with the folder's
+// own refusal, which names the folder and the reason.
+TEST(LocalVideoFiles, AClipOrCaptureWhoseFolderCannotBeMadeSaysWhy)
+{
+    if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL";
+    World w;
+    Widget_LocalPlayback_Video* window = w.window.get();
+    ASSERT_TRUE(w.play(window, 0));
+    ASSERT_TRUE(QDir().mkpath(w.folder.path() + "/picture"));
+    for (const char* blocked : {"/video/Manual Record", "/picture/Manual Capture"}) {
+        QFile blocker(w.folder.path() + blocked);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << blocked;
+    }
+
+    MarkToasts();
+    window->record();
+    const QString recordRefusal = FileSearch::folderRefusal(FileSearch::PlaybackRecord);
+    EXPECT_FALSE(recordRefusal.isEmpty());
+    EXPECT_EQ(LastToast(), recordRefusal);
+    EXPECT_FALSE(window->m_bRecording);
+
+    MarkToasts();
+    window->capture();
+    const QString captureRefusal = FileSearch::folderRefusal(FileSearch::LocalCapture);
+    EXPECT_FALSE(captureRefusal.isEmpty());
+    EXPECT_EQ(LastToast(), captureRefusal);
 }
 
 }  // namespace
