@@ -33,6 +33,9 @@
 namespace {
 
 constexpr int kRecordFailedToast = 7;
+// The same failures with their cause: "... could not be saved: %1."
+constexpr int kCaptureFailedBecauseToast = 1772;
+constexpr int kRecordFailedBecauseToast = 1773;
 const int kHeaderTexts[] = {11, 10, 12, 108, 2, 6};
 
 alarm_tablemodel::PopupHooks& popupHooks()
@@ -297,9 +300,14 @@ void alarm_tablemodel::processAlarmCapture(vnChannelData* channel, alarm_modelit
     // handle, and the answer comes back here by row id.
     DeviceIteminfo* device = channel->getDevice();
     const devBase* facade = device != nullptr ? device->m_dev : nullptr;
-    const QString path = facade != nullptr ? FileSearch::getCaptureFileName(QDateTime::currentDateTime(), channel,
-                                                                            FileSearch::AlarmCapture, true, false)
-                                           : QString();
+    if (facade == nullptr) return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString refusal = FileSearch::folderRefusal(FileSearch::AlarmCapture, now);
+    if (!refusal.isEmpty()) {
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << refusal;
+        return;
+    }
+    const QString path = FileSearch::getCaptureFileName(now, channel, FileSearch::AlarmCapture, true, false);
     if (path.isEmpty()) return;  // no picture will come: the row says so
     QJsonObject request;
     request.insert(QStringLiteral("picture name"), path);
@@ -323,11 +331,11 @@ void alarm_tablemodel::processAlarmCapture(vnChannelData* channel, alarm_modelit
         const bool taken = call(vendor, handle, json) >= 0;
         // The list ends this worker before it goes, so `this` outlives the post.
         QMetaObject::invokeMethod(
-            this, [this, rowId, path = taken ? path : QString()] { pictureTaken(rowId, path); }, Qt::QueuedConnection);
+            this, [this, rowId, path, taken] { pictureTaken(rowId, path, taken); }, Qt::QueuedConnection);
     });
 }
 
-void alarm_tablemodel::pictureTaken(quint64 rowId, const QString& path)
+void alarm_tablemodel::pictureTaken(quint64 rowId, const QString& path, bool taken)
 {
     bool wanted = false;
     for (int i = 0; i < m_pendingCaptures.size(); ++i) {
@@ -337,9 +345,18 @@ void alarm_tablemodel::pictureTaken(quint64 rowId, const QString& path)
         }
     }
     if (!wanted) return;
+    if (!taken) {
+        // The device says only that it failed; a trial write of the same name finds the cause.
+        const QString cause = FileSearch::fileProblem(path);
+        if (!cause.isEmpty()) {
+            if (Model_MsgHelper* msg = Msg()) {
+                *msg << ToastKind::Failure << LoadStringFromID(kCaptureFailedBecauseToast).arg(cause);
+            }
+        }
+    }
     for (alarm_modelitem* item : qAsConst(m_items)) {
         if (item->id == rowId) {
-            item->RecUpdataTab(path);
+            item->RecUpdataTab(taken ? path : QString());
             return;
         }
     }
@@ -372,9 +389,15 @@ void* alarm_tablemodel::getStream(vnChannelData* channel)
 QString alarm_tablemodel::record(vnChannelData* channel, void* stream)
 {
     devBase* facade = facadeOf(channel);
-    const QString path = FileSearch::getRecordFileName(QDateTime::currentDateTime(), channel,
-                                                       FileSearch::AlarmRecord, false);
-    if (facade == nullptr || path.isEmpty()) return QString();
+    if (facade == nullptr) return QString();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString refusal = FileSearch::folderRefusal(FileSearch::AlarmRecord, now);
+    if (!refusal.isEmpty()) {
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << refusal;
+        return QString();
+    }
+    const QString path = FileSearch::getRecordFileName(now, channel, FileSearch::AlarmRecord, false);
+    if (path.isEmpty()) return QString();
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const QString picture = (dot < 0 ? path : path.left(dot)) + QStringLiteral(".png");
     QJsonObject request;
@@ -383,7 +406,12 @@ QString alarm_tablemodel::record(vnChannelData* channel, void* stream)
     request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
     if (facade->startRecord(stream, json.constData()) < 0) {
-        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kRecordFailedToast);
+        const QString cause = FileSearch::fileProblem(path);
+        if (Model_MsgHelper* msg = Msg()) {
+            *msg << ToastKind::Failure
+                 << (cause.isEmpty() ? LoadStringFromID(kRecordFailedToast)
+                                     : LoadStringFromID(kRecordFailedBecauseToast).arg(cause));
+        }
         return QString();
     }
     return path;

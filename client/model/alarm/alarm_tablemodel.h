@@ -123,8 +123,9 @@ private:
     QString record(vnChannelData* channel, void* stream);
     void emitAlarmSound(int type);
     _AlarmProcess_s* processOfTimer(QObject* timer, vnChannelData** channel);
-    // The picture answer of a row, on the GUI thread; a row that went takes none.
-    void pictureTaken(quint64 rowId, const QString& path);
+    // The picture answer of a row, on the GUI thread; a row that went takes none. A picture
+    // not taken is toasted with the cause a trial write of path finds, when it finds one.
+    void pictureTaken(quint64 rowId, const QString& path, bool taken);
     // Withdraws the picture requests of rows or channels that go; a withdrawn request that has
     // not started asks the device nothing.
     void withdrawCaptures(const std::function<bool(quint64 rowId, const vnChannelData* channel)>& gone);

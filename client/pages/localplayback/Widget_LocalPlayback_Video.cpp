@@ -22,6 +22,7 @@
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PlaybackRecordLists.h"
+#include "PreviewFileSaving.h"
 #include "VNLocalRecordFileInfo.h"
 #include "VNLog.h"
 #include "VNPlayMouseControl.h"
@@ -623,6 +624,12 @@ void Widget_LocalPlayback_Video::record()
         emit updateVideoRecord(m_bRecording);
         return;
     }
+    const QString refusal = FileSearch::folderRefusal(FileSearch::PlaybackRecord, shownWallClock());
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        emit updateVideoRecord(false);
+        return;
+    }
     // The clip is named after the play time shown, not after the clock.
     const QString path =
         FileSearch::getRecordFileName(shownWallClock(), m_pChannel, FileSearch::PlaybackRecord, false);
@@ -633,11 +640,12 @@ void Widget_LocalPlayback_Video::record()
         {QStringLiteral("picture name"), m_strPicturePath},
         {QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize()},
     };
-    if (path.isEmpty() ||
-        devBase::startLocalRecord(unsigned(m_nVendorType), m_pHandle, QJsonDocument(request).toJson().constData()) ==
-            -1) {
-        m_bRecording = false;
+    m_bRecording = false;
+    if (path.isEmpty()) {
         *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
+    } else if (devBase::startLocalRecord(unsigned(m_nVendorType), m_pHandle,
+                                         QJsonDocument(request).toJson().constData()) == -1) {
+        PreviewFileSaving::sayFailed(true, kTextRecordFailed, path);
     } else {
         m_bRecording = true;
         *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStarted);
@@ -650,6 +658,11 @@ void Widget_LocalPlayback_Video::capture()
     if (m_pHandle == nullptr) {
         return;
     }
+    const QString refusal = FileSearch::folderRefusal(FileSearch::LocalCapture, shownWallClock());
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        return;
+    }
     const QString path =
         FileSearch::getCaptureFileName(shownWallClock(), m_pChannel, FileSearch::LocalCapture, false, false);
     if (path.isEmpty()) {
@@ -660,7 +673,7 @@ void Widget_LocalPlayback_Video::capture()
     if (devBase::getLocalPlayCapture(unsigned(m_nVendorType), m_pHandle, QJsonDocument(request).toJson().constData()) ==
         -1) {
         QFile::remove(path);
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
+        PreviewFileSaving::sayFailed(false, kTextCaptureFailed, path);
         return;
     }
     Msg()->Popup(path, kPopupCapture, true, false, Model_MsgHelper::kToastTimeoutMs, true);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QStandardItemModel>
@@ -10,9 +12,16 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 #include "AlarmTestSupport.h"
 #include "DevMsgDistributor.h"
+#include "FileSearch.h"
+#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "VNChannelAlarmConfig.h"
 #include "XmlLanguage.h"
@@ -21,6 +30,7 @@
 #include "vnChannelAlarm.h"
 #include "vnChannelData.h"
 #include "vnDiskWorkThreadWrap.h"
+#include "ToastProbe.h"
 
 using namespace alarmtest;
 
@@ -195,6 +205,56 @@ TEST(AlarmList, PictureResultsReachTheirRows)
     Add(bench, ALARM_MOTION, 1, 1);
     bench.device->m_dev = facade;
     EXPECT_EQ(bench.cell(0, 4), LoadStringFromID(1229));
+}
+
+// An alarm's picture or recording that cannot be saved toasts why: the folder's refusal when a
+// plain file stands where its folder goes (and the device is not asked), the cause a trial write
+// finds when the device fails (here every file is limited to 1000 bytes).
+TEST(AlarmList, AFailedPictureOrRecordingSaysWhy)
+{
+    const struct {
+        bool capture;
+        bool blockFolder;
+    } kCases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "capture " << c.capture << " folder " << c.blockFolder);
+        AlarmBench bench;
+        bench.link(0, ALARM_MOTION, c.capture, !c.capture, false, false);
+        const FileSearch::FileType type = c.capture ? FileSearch::AlarmCapture : FileSearch::AlarmRecord;
+        QString expected;
+        struct rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        void (*oldHandler)(int) = SIG_DFL;
+        if (c.blockFolder) {
+            const QString root = bench.home.path() + (c.capture ? "/pictures" : "/videos");
+            ASSERT_TRUE(QDir().mkpath(root));
+            QFile blocker(root + (c.capture ? "/Alarm Capture" : "/Alarm Record"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            expected = FileSearch::folderRefusal(type);
+            ASSERT_FALSE(expected.isEmpty());
+        } else {
+            bench.log.captureResult = -1;
+            bench.log.recordStartResult = -1;
+            expected = LoadStringFromID(c.capture ? 1772 : 1773).arg(QString::fromLocal8Bit(std::strerror(EFBIG)));
+            oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = saved;
+            small.rlim_cur = 1000;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        *Msg() << ToastKind::Notice << QStringLiteral("marker");
+        Add(bench, ALARM_MOTION, 0, 1);
+        const bool drained = DrainPictures();
+        const bool toasted = WaitUntil([&expected] { return vntest::LastToast() == expected; });
+        if (!c.blockFolder) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        ASSERT_TRUE(drained);
+        EXPECT_TRUE(toasted) << vntest::LastToast().toStdString();
+        EXPECT_EQ(bench.log.captures.size(), c.capture && !c.blockFolder ? 1u : 0u);
+        EXPECT_EQ(bench.log.recordStarts.size(), !c.capture && !c.blockFolder ? 1u : 0u);
+    }
 }
 
 TEST(AlarmList, APictureRequestOfARowOrChannelThatWentDoesNothing)

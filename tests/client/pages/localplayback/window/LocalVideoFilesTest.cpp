@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
+#include "FileSearch.h"
 #include "GlAvailable.h"
 #include "LocalVideoTestSupport.h"
 #include "MediaTools.h"
+#include "XmlLanguage.h"
 #include "Widget_LocalPlayback_Video.h"
 #include "vnChannelData.h"
 #include "TestParts.h"
@@ -65,6 +74,56 @@ TEST(LocalVideoFiles, AClipAndACaptureAreNamedAfterThePlayTime)
     EXPECT_EQ(LastToast(), shot);
     EXPECT_EQ(LastPopupKind(), kPopupCapture);
     EXPECT_TRUE(Pump([&] { return QFile::exists(shot); }, 5000)) << shot.toStdString();
+}
+
+// A plain file where the clip's or the capture's folder goes: each is refused with the folder's
+// own refusal, which names the folder and the reason.
+TEST(LocalVideoFiles, AClipOrCaptureWhoseFolderCannotBeMadeSaysWhy)
+{
+    if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL";
+    World w;
+    Widget_LocalPlayback_Video* window = w.window.get();
+    ASSERT_TRUE(w.play(window, 0));
+    ASSERT_TRUE(QDir().mkpath(w.folder.path() + "/picture"));
+    for (const char* blocked : {"/video/Manual Record", "/picture/Manual Capture"}) {
+        QFile blocker(w.folder.path() + blocked);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << blocked;
+    }
+
+    MarkToasts();
+    window->record();
+    const QString recordRefusal = FileSearch::folderRefusal(FileSearch::PlaybackRecord);
+    EXPECT_FALSE(recordRefusal.isEmpty());
+    EXPECT_EQ(LastToast(), recordRefusal);
+    EXPECT_FALSE(window->m_bRecording);
+
+    MarkToasts();
+    window->capture();
+    const QString captureRefusal = FileSearch::folderRefusal(FileSearch::LocalCapture);
+    EXPECT_FALSE(captureRefusal.isEmpty());
+    EXPECT_EQ(LastToast(), captureRefusal);
+}
+
+// The player says only that the capture failed: the toast names the cause the file system gives
+// for the file's name (here every file is limited to 1000 bytes).
+TEST(LocalVideoFiles, ACaptureThatCannotBeWrittenSaysWhy)
+{
+    if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL";
+    World w;
+    Widget_LocalPlayback_Video* window = w.window.get();
+    ASSERT_TRUE(w.play(window, 0));
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    MarkToasts();
+    window->capture();
+    const QString toast = LastToast();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(toast, LoadStringFromID(1772).arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
 }
 
 }  // namespace
