@@ -15,6 +15,7 @@
 
 #include "DataBaseWrap.h"
 #include "DevMsgDistributor.h"
+#include "Utf8Prefix.h"
 #include "Dialog_Base.h"
 #include "EagerAlarm.h"
 #include "FaceOperateObj.h"
@@ -64,6 +65,9 @@ constexpr int kSubTypeChannelStatus = 611;
 constexpr int kSubTypeAllStatus = 610;
 constexpr int kSimpleCommand = 0;
 constexpr int kNewNameFlag = 165;
+// The widths of the channel record's short and long name fields.
+constexpr int kChannelNameBytes = 40;
+constexpr int kLongChannelNameBytes = 128;
 constexpr int kFtpUpgradeInfoCode = 626;
 constexpr int kFtpUpgradeCommand = 320;
 constexpr int kHttpUpgradeCommand = 361;
@@ -1362,7 +1366,8 @@ void DeviceIteminfo::setChname(QList<vnChannelData*> chs)
         const int no = int(ch->m_nChannelNo);
         QJsonObject entry = names.at(no).toObject();
         const bool newName = entry.value(QStringLiteral("NewNameFlag")).toInt() == kNewNameFlag;
-        entry.insert(newName ? QStringLiteral("NewChName") : QStringLiteral("ChnName"), ch->itemName());
+        entry.insert(newName ? QStringLiteral("NewChName") : QStringLiteral("ChnName"),
+                     vnutf8::prefix(ch->itemName(), newName ? kLongChannelNameBytes : kChannelNameBytes));
         names.replace(no, entry);
     }
     m_chInfoDoc.setArray(names);

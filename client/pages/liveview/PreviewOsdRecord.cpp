@@ -9,11 +9,16 @@
 
 #include "ParamRecord.h"
 #include "PreviewSettingJson.h"
+#include "Utf8Prefix.h"
 
 namespace osdrecord {
 namespace {
 
 using previewsetting::jsonInt;
+
+// The widths of the record's short and long name fields.
+constexpr int kChannelNameBytes = 40;
+constexpr int kLongChannelNameBytes = 128;
 
 // Keys of a channel's element that the tab does not edit; a save copies them back as
 // received.
@@ -106,7 +111,8 @@ QJsonObject PreviewOsdRecord::saveElement(const QJsonObject& received) const
         const QString name = QLatin1String(key);
         out.insert(name, received.contains(name) ? received.value(name) : QJsonValue(QJsonValue::Null));
     }
-    out.insert(QLatin1String(usesLongName() ? "NewChName" : "ChnName"), name());
+    out.insert(QLatin1String(usesLongName() ? "NewChName" : "ChnName"),
+               vnutf8::prefix(name(), usesLongName() ? osdrecord::kLongChannelNameBytes : osdrecord::kChannelNameBytes));
     // The page writes a missing text as empty: the name this tab does not edit goes back as
     // the device sent it, or the save would blank it.
     const QString other = QLatin1String(usesLongName() ? "ChnName" : "NewChName");
