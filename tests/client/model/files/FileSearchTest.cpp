@@ -301,7 +301,9 @@ TEST_F(FileNaming, LongAndStrangeChannelNamesGiveNamesTheSearchReadsBack)
         EXPECT_TRUE(record.endsWith(QStringLiteral("_20240305140709.mp4"))) << record.toStdString();
         const QString written = makeFile(QFileInfo(record).absolutePath(), QFileInfo(record).fileName());
         ASSERT_FALSE(written.isEmpty());
+        InitXmlLanguage(QStringLiteral(VN_ENGLISH_TABLE));
         EXPECT_TRUE(FileSearch::getFileInfo(written).startsWith(QStringLiteral("Type: Live view recording\nTime: 2024-03-05 14:07:09\n")));
+        UnInitXmlLanguage();
         const QString picture = FileSearch::getLocalCaptureFileName(written, QStringLiteral("2024-03-05 14:10:00"));
         EXPECT_LE(QFileInfo(picture).fileName().toUtf8().size(), 255);
         EXPECT_TRUE(QFileInfo(picture).fileName().startsWith(QStringLiteral("1024_0_")));

@@ -95,8 +95,6 @@ const Allowed kAllowedToolTips[] = {
     {"client/pages/playback/Widget_Playback_CheckBox.cpp", "text", "the playback options pass their language texts"},
     {"client/pages/liveview/PreviewFaceButton.cpp", "name", "LoadStringFromID two lines above"},
     {"client/pages/liveview/VideoControlBarManager.cpp", "tooltip", "the bar's language texts and fixed words"},
-    {"client/pages/face/VNFaceID.cpp", "text(kBackupTextId)", "the page's language text"},
-    {"client/pages/repeatvisitors/VNRepeatVisitors.cpp", "faceText::text(kTextBackup)", "the page's language text"},
 };
 
 bool allowedToolTip(const Call& call)
