@@ -229,7 +229,10 @@ void push(const uint8_t* data, std::size_t size, const std::string& text)
     }
     VNPush::Record record{};
     uint32_t timeout = 0;
-    if (!VNPush::JsonToStruct(base, record, timeout) || timeout != 1) std::abort();
+    // The input stands for every text: taken when it fits the 256 bytes of a text field,
+    // refused whole when it does not.
+    const bool fits = text.size() <= 256;
+    if (VNPush::JsonToStruct(base, record, timeout) != fits || (fits && timeout != 1)) std::abort();
     for (const Json::Value& one : garbled(base, data, size, text)) {
         if (!VNPush::JsonToStruct(one, record, timeout)) continue;
         if (vnparam::le_load<uint32_t>(record.data()) != VNPush::kRecordBytes) std::abort();

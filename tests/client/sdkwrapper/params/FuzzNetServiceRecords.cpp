@@ -8,8 +8,8 @@
 //    which takes it whole up to 5,120 bytes and refuses it beyond.
 //  - a page's record as the device delivered it (the input repeated over the record): it goes
 //    out as the page's answer and comes back as a save, which must give back the same bytes
-//    (texts cut at their first NUL). The input read as a save text is then written over the
-//    record, which must never fault.
+//    (texts cut at their first NUL, but for a text a save leaves as the device sent it). The
+//    input read as a save text is then written over the record, which must never fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -124,7 +124,9 @@ void certificateFiles(const uint8_t* data, std::size_t size)
 }
 
 struct TextRun {
-    std::size_t at, width, saved;  // `saved`: how much of it a save writes
+    // `saved`: how much of it a save writes; 0 where a text handed back unchanged is not
+    // written and the field keeps the device's bytes.
+    std::size_t at, width, saved;
 };
 
 // The record's answer read back as a save over a copy: the same bytes, but for each text
@@ -141,6 +143,7 @@ void roundTrip(const uint8_t* data, std::size_t size, const std::vector<TextRun>
     }
     Record expected = record;
     for (const TextRun& t : texts) {
+        if (t.saved == 0) continue;
         vnparam::write_text(expected.data(), expected.size(), t.at, t.saved,
                             vnparam::read_text(expected.data(), expected.size(), t.at, t.width));
     }
@@ -205,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default:
         for (std::size_t i = 0; i < FtpPair::element.size(); ++i) FtpPair::element[i] = uint8_t(data[i % size] + i);
         roundTrip<FtpPair>(data, size,
-                           {{4, 16, 16}, {20, 64, 64}, {84, 64, 64}, {160, 128, 96}, {288, 64, 64}, {352, 64, 64},
+                           {{4, 16, 16}, {20, 64, 64}, {84, 64, 64}, {160, 128, 0}, {288, 64, 64}, {352, 64, 64},
                             {416, 4096, 4096}, {4512, 64, 64}, {4576, 4096, 4096}, {8672, 64, 64}, {8776, 16, 16}});
         break;
     }

@@ -106,16 +106,34 @@ inline bool wholeUtf8(const std::string& text)
     return true;
 }
 
-// A text field after the answer's text came back as a save: a UTF-8 text comes back as it
-// was, zero-filled behind; any other text still ends in the field with zeros behind it. The
-// written field then takes the original's bytes, so that the rest of the record can be
-// compared whole.
+// A text as the answer hands it to the page and a save gives it back: UTF-8 unchanged, other
+// bytes replaced (and so longer).
+inline std::string handedBack(const std::string& text)
+{
+    Json::Value value(Json::objectValue);
+    value["text"] = text;
+    return throughText(value)["text"].asString();
+}
+
+// A text field after the answer's text came back as a save. The text as handed back (a UTF-8
+// text as it was) is written when it fits the field, zero-filled behind; one that does not fit
+// is the device's own text sent back unchanged, and the field keeps every byte it was read
+// with. The written field then takes the original's bytes, so that the rest of the record can
+// be compared whole.
 template <typename Record>
 void expectText(const Record& was, Record& written, std::size_t at, std::size_t width)
 {
     const std::string text = vnparam::read_text(was.data(), was.size(), at, width);
+    const std::string shown = handedBack(text);
+    if (wholeUtf8(text) && shown != text) std::abort();
+    if (shown.size() > width) {
+        for (std::size_t i = at; i < at + width; ++i) {
+            if (written[i] != was[i]) std::abort();
+        }
+        return;
+    }
     const std::string back = vnparam::read_text(written.data(), written.size(), at, width);
-    if (wholeUtf8(text) && back != text) std::abort();
+    if (back != shown) std::abort();
     for (std::size_t i = at + back.size(); i < at + width; ++i) {
         if (written[i] != 0) std::abort();
     }
